@@ -225,7 +225,7 @@ bool QsaIsReservedFileNameChar(unsigned char c) { return c < 0x20 || std::strchr
 
 // The system compares with the devices' names what comes before a name's
 // first dot or colon, blanks at its end dropped; COM and LPT take a digit
-// from 1 to 9, or a superscript 1, 2 or 3 (UTF-8 here).
+// from 0 to 9, or a superscript 1, 2 or 3 (UTF-8 here).
 bool QsaIsDeviceFileName(const char* name) {
   if (!name) return false;
   std::string stem(name, std::strcspn(name, ".:"));
@@ -233,7 +233,7 @@ bool QsaIsDeviceFileName(const char* name) {
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
     if (QsaEqualStringsIgnoreCase(stem.c_str(), device)) return true;
   const std::string prefix = stem.substr(0, 3), digit = stem.size() > 3 ? stem.substr(3) : "";
-  const bool numbered = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+  const bool numbered = (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xC2\xB9" ||
                         digit == "\xC2\xB2" || digit == "\xC2\xB3";
   return numbered &&
          (QsaEqualStringsIgnoreCase(prefix.c_str(), "COM") || QsaEqualStringsIgnoreCase(prefix.c_str(), "LPT"));

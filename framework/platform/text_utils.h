@@ -66,7 +66,7 @@ size_t QsaGetWord(const char* text, char* word, size_t size, bool quotes);
 // The characters no file name may hold: control characters and
 // \ / : * ? " < > |.
 bool QsaIsReservedFileNameChar(unsigned char c);
-// CON, PRN, AUX, NUL, COM1..9 or LPT1..9 (COM and LPT with a superscript
+// CON, PRN, AUX, NUL, COM0..9 or LPT0..9 (COM and LPT with a superscript
 // 1, 2 or 3 too), the console's CONIN$ and CONOUT$ or CLOCK$, in any case,
 // alone or before an extension, a colon or blanks, as the system reads a
 // name ("prn.icc", "Nul .txt", "com1.tar.gz", "aux.", "CONIN$.txt"): names

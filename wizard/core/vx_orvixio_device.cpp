@@ -202,6 +202,18 @@ QsaStatus TOrvixIODevice::ScanRow(int32_t row) {
   return QsaToStatus(result);
 }
 
+QsaStatus TOrvixIODevice::MeasureAt(int32_t column, int32_t row) {
+  if (!mappingValid_) return -1;
+  double place[2];
+  ChartToTable(column, row, place);
+  // The mode the table was calibrated for: its samples are read as a scan's.
+  const QsaStatus status = SetMeasurementMode(kModeScanningReflectance);
+  if (status != kQsaOk) return status;
+  const OrvixIOEntryPoints& sdk = VxOrvixIO();
+  const int32_t moved = sdk.moveTable(static_cast<float>(place[0]), static_cast<float>(place[1]));
+  return QsaToStatus(moved != 0 ? moved : sdk.triggerMeasurement());
+}
+
 QsaStatus TOrvixIODevice::ReadOnePatch(uint32_t space, double (*colours)[3], double (*spectra)[kDeviceSpectrumBands],
                                        int32_t* count) {
   double spectrum[kDeviceSpectrumBands];

@@ -36,6 +36,10 @@ class TOrvixIODevice : public TTarvikDevice {
   // Scans one chart row (or measures its one patch); -1 before a chart
   // geometry was given, else the SDK's result.
   virtual QsaStatus ScanRow(int32_t row);
+  // Moves the sensor to the chart patch (column, row) as the map places it
+  // and reads the spot there: one sample for ReadScan.  -1 before a chart
+  // geometry was given, else the SDK's result.
+  virtual QsaStatus MeasureAt(int32_t column, int32_t row);
   virtual QsaStatus SetScanSpeed(int32_t speed);
   // a: the patch of the first row and column, b one in a later row, c one
   // in a later column, each (column, row); ta, tb, tc where the table finds

@@ -44,65 +44,75 @@ bool OwnStrip(const double (*colours)[3], int32_t count, const QsaMeasData* expe
   return status == kVxStripAligned && n == count && std::equal(&aligned[0][0], &aligned[0][0] + 3 * n, &colours[0][0]);
 }
 
-// Rows from .. from + rows - 1 of the chart as a chart of their own; null
-// without memory.
-QsaMeasDataPtr ChartRows(const QsaMeasData* chart, int32_t from, int32_t rows) {
-  const int32_t length = chart->rowLength;
-  const int32_t begin = from * length, end = std::min<int32_t>((from + rows) * length, chart->count);
-  QsaMeasDataPtr slice(QsaMeasDataNew(chart->colorSpace, end - begin, length));
-  if (slice) std::copy_n(Expected(chart, 0, from), (end - begin) * chart->channels, slice->values);
-  return slice;
+// Whether the chart has a patch at the strip position.
+bool OnChart(const QsaMeasData* chart, int32_t column, int32_t row) {
+  return column >= 0 && column < chart->rowLength && row >= 0 && row < StripPatches(chart, column);
 }
 
-// The samples at one end of a scan of a strip: its first, else its last,
-// and the strip's patches they were read on when it lies on its end.
-struct EndWindow {
-  const double (*colours)[3];
-  int32_t size;
-  int32_t firstRow;
+// The paper: the chart's lightest colour, its unprinted patch.
+const double* Paper(const QsaMeasData* chart) {
+  const double* paper = chart->values;
+  for (int32_t i = 1; i < chart->count; ++i)
+    if (chart->values[i * chart->channels] > paper[0]) paper = chart->values + i * chart->channels;
+  return paper;
+}
+
+// CIE94 difference of a reading from what lies at the strip position: its
+// patch, else the paper.
+double Difference(const double lab[3], const QsaMeasData* chart, int32_t column, int32_t row) {
+  const double* there = OnChart(chart, column, row) ? Expected(chart, column, row) : Paper(chart);
+  return QsaColorDeltaE94(kQsaSigLab, lab, there);
+}
+
+// Readings taken where the map places a reference patch and, in a part
+// of more strips, the patch a strip inward beside it (the map's strips
+// stay near their width apart when a reference is off by a strip or two,
+// where the patches of a short strip may not), and how many are judged.
+struct ReferenceSpots {
+  double lab[2][3];
+  int32_t count;
+  int32_t inward;  // strips from the reference patch to the second
 };
 
-// Mean CIE94 difference of the window from the patches of the column's
-// strip from the row on; -1 where those are not all on the chart.
-double WindowCost(const EndWindow& window, const QsaMeasData* expected, int32_t column, int32_t firstRow) {
-  if (column < 0 || column >= expected->rowLength || firstRow < 0) return -1;
-  if (firstRow + window.size > StripPatches(expected, column)) return -1;
+// Mean difference of the spots from what lies at the reference patch
+// moved by strips and patches.
+double SpotsCost(const ReferenceSpots& spots, const QsaMeasData* chart, int32_t column, int32_t row) {
   double sum = 0;
-  for (int32_t i = 0; i < window.size; ++i)
-    sum += QsaColorDeltaE94(kQsaSigLab, window.colours[i], Expected(expected, column, firstRow + i));
-  return sum / window.size;
+  for (int32_t k = 0; k < spots.count; ++k) sum += Difference(spots.lab[k], chart, column + k * spots.inward, row);
+  return sum / spots.count;
 }
 
-// Whether the window is clearly nearer to its own patches than to those a
-// strip or a patch beside them, where it would lie had the scan left its
-// strip at that end (a printer departs from the expected colours, but
-// alike for neighbours).
-bool NearestToItsPlace(const EndWindow& window, const QsaMeasData* expected, int32_t column) {
-  const double own = WindowCost(window, expected, column, window.firstRow);
+// What the spots at a reference patch tell of it: on its mark when they
+// are clearly nearer to it and its neighbour than to what lies up to two
+// strips or patches beside them (the paper beyond the chart), off when
+// one of those is clearly nearer than they (a printer departs from the
+// expected colours, but alike for neighbours); else in doubt, and whether
+// its reading may be the paper.
+enum class Verdict { kOnMark, kOff, kInDoubt };
+struct SpotVerdict {
+  Verdict verdict;
+  bool paperLike;
+};
+SpotVerdict JudgeReference(const ReferenceSpots& spots, const QsaMeasData* chart, int32_t column, int32_t row) {
+  const double own = SpotsCost(spots, chart, column, row);
   double beside = -1;
-  constexpr int32_t kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // strips, patches
-  for (const auto& step : kSteps) {
-    const double cost = WindowCost(window, expected, column + step[0], window.firstRow + step[1]);
-    if (cost >= 0 && (beside < 0 || cost < beside)) beside = cost;
-  }
-  return own >= 0 && beside >= 0 && own <= kClearlyNearer * beside;
+  for (int32_t step : {-2, -1, 1, 2})
+    for (const double cost : {SpotsCost(spots, chart, column + step, row), SpotsCost(spots, chart, column, row + step)})
+      if (beside < 0 || cost < beside) beside = cost;
+  const double ownPatch = Difference(spots.lab[0], chart, column, row);
+  const bool paperLike = ownPatch > kClearlyNearer * QsaColorDeltaE94(kQsaSigLab, spots.lab[0], Paper(chart));
+  if (own <= kClearlyNearer * beside) return {Verdict::kOnMark, paperLike};
+  return {beside <= kClearlyNearer * own ? Verdict::kOff : Verdict::kInDoubt, paperLike};
 }
 
-// Whether a scan of the column's strip left it at one end (its start, else
-// its end): over a quarter of the strip (a patch at least), where a
-// scan that ran off the strip at its other end still lies on it, the
-// samples are neither known by the correlator as the strip's patches at
-// that end nor clearly nearer to them than to their neighbours.  False
-// when the scan read nothing.
-bool EndOff(const double (*colours)[3], int32_t count, const QsaMeasData* expected, int32_t column, bool atStart) {
-  const int32_t patches = StripPatches(expected, column);
-  const int32_t size = std::min({std::max(patches / 4, 1), patches, count});
-  if (size < 1) return false;
-  const EndWindow window{colours + (atStart ? 0 : count - size), size, atStart ? 0 : patches - size};
-  const QsaMeasDataPtr rows = ChartRows(expected, window.firstRow, size);
-  int32_t ignored = -1;
-  return rows && !OwnStrip(window.colours, size, rows.get(), column, &ignored) &&
-         !NearestToItsPlace(window, expected, column);
+// The spots judged together, then (where references off by strips
+// towards each other shrank the map's strips, so that the neighbour's spot
+// may lie between two patches) the reference's alone.
+SpotVerdict JudgeSpots(ReferenceSpots* spots, const QsaMeasData* chart, int32_t column, int32_t row) {
+  const SpotVerdict together = JudgeReference(*spots, chart, column, row);
+  if (together.verdict != Verdict::kInDoubt || spots->count < 2) return together;
+  spots->count = 1;
+  return JudgeReference(*spots, chart, column, row);
 }
 
 }  // namespace
@@ -210,8 +220,10 @@ QsaStatus TVxTableMeasuring::CheckReferences(const QsaMeasData* expected, const 
   reading.own = status == kQsaOk && OwnStrip(reading.colours, reading.count, expected, first + strip, &ignored);
   errorsInARow = 0;
   if (++checkStep_ < steps) return kQsaOk;
-  misplaced = Misplaced(expected, first, first + partStrips - 1, steps + 1);
-  referencesChecked = misplaced == 0 && checked_[0].own && checked_[steps - 1].own;
+  bool doubt = false;
+  const QsaStatus read = JudgeReferences(expected, parts.rows, first, partStrips, &doubt);
+  if (read != kQsaOk) return read;
+  referencesChecked = misplaced == 0 && !doubt && checked_[0].own && checked_[steps - 1].own;
   if (referencesChecked) return kQsaOk;
   doubtedStrip = checked_[0].own ? 0 : partStrips - 1;
   Stop();
@@ -232,25 +244,57 @@ QsaStatus TVxTableMeasuring::ReadForCheck(int32_t strip, int32_t rows, Reading* 
   return status;
 }
 
-// The references found off their marks, from the readings of the part's
-// last strip, which runs from the reference patch at its first patch to
-// that at its last (in a part of one strip the first and second), and of
-// its first strip, which starts at the first reference patch and runs as
-// the last strip does: each whose end of those scans left its strip.
-// Where no end did so clearly, a last strip read as it lies leaves
-// reference 1, a first strip read so references 2 and 3, moved alike.
-uint32_t TVxTableMeasuring::Misplaced(const QsaMeasData* expected, int32_t firstColumn, int32_t lastColumn,
-                                      int32_t references) const {
-  const Reading &last = checked_[0], &first = checked_[1];
-  const auto off = [&](const Reading& r, int32_t column, bool atStart) {
-    return EndOff(r.colours, r.count, expected, column, atStart) ? 1u : 0u;
-  };
-  if (references < 3) return off(last, lastColumn, true) | off(last, lastColumn, false) << 1;
-  const uint32_t ends =
-      off(first, firstColumn, true) | off(last, lastColumn, true) << 1 | off(last, lastColumn, false) << 2;
-  if (ends != 0 || (last.own && first.own)) return ends;
-  if (last.own) return 1u;
-  return first.own ? 6u : 0u;
+// Reads the spot at each of the part's reference patches, where the map
+// the user's references give places it, and judges each by its own
+// reading: misplaced holds those found off their marks, *doubt whether
+// any could not be told.  A reference in doubt is told by the check's scan
+// that starts or ends at it, where every other reference is on its mark:
+// off when that scan was not its strip; on its mark when it was, unless
+// its reading may be the paper, which a scan passes unread (only the first
+// strip's scan, whose course and length the others set, shows its start
+// on the paper).
+QsaStatus TVxTableMeasuring::JudgeReferences(const QsaMeasData* expected, int32_t rows, int32_t firstColumn,
+                                             int32_t partStrips, bool* doubt) {
+  int16_t corners[3][2];
+  const int32_t n = VxTableReferencePatches(rows, partStrips, corners);
+  SpotVerdict verdicts[3];
+  uint32_t onMark = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    ReferenceSpots spots{{}, partStrips > 1 ? 2 : 1, corners[i][1] == 0 ? 1 : -1};
+    for (int32_t k = 0; k < spots.count; ++k) {
+      const QsaStatus status = ReadSpot(corners[i][0], corners[i][1] + k * spots.inward, spots.lab[k]);
+      if (status != kQsaOk) return status;
+    }
+    verdicts[i] = JudgeSpots(&spots, expected, firstColumn + corners[i][1], corners[i][0]);
+    if (verdicts[i].verdict == Verdict::kOnMark) onMark |= 1u << i;
+  }
+  misplaced = 0;
+  // The last strip's ends first: its course is theirs alone.
+  for (int32_t i : {1, 2, 0}) {
+    if (i >= n) continue;
+    SpotVerdict& spot = verdicts[i];
+    const bool firstStrip = n == 3 && i == 0;
+    const uint32_t course = firstStrip ? 6u : ((1u << n) - 1) & ~(1u << i) & ~(n == 3 ? 1u : 0u);
+    if (spot.verdict == Verdict::kInDoubt && (onMark & course) == course) {
+      if (!checked_[firstStrip ? 1 : 0].own) spot.verdict = Verdict::kOff;
+      else if (firstStrip || !spot.paperLike) spot.verdict = Verdict::kOnMark;
+      if (spot.verdict == Verdict::kOnMark) onMark |= 1u << i;
+    }
+    if (spot.verdict == Verdict::kOff) misplaced |= 1u << i;
+    *doubt = *doubt || spot.verdict == Verdict::kInDoubt;
+  }
+  return kQsaOk;
+}
+
+// The colour of the spot where the map places the patch (column, row).
+QsaStatus TVxTableMeasuring::ReadSpot(int32_t column, int32_t row, double lab[3]) {
+  double read[1][3];
+  int32_t count = 0;
+  QsaStatus status = table_->MeasureAt(column, row);
+  if (status == kQsaOk) status = table_->ReadScan(kQsaSigLab, read, nullptr, 1, &count);
+  if (status == kQsaOk && count < 1) status = kQsaDeviceCallFailed;
+  if (status == kQsaOk) std::copy_n(read[0], 3, lab);
+  return status;
 }
 
 void TVxTableMeasuring::Store(TVxProfilingData* data, const VxChartParts& parts, int32_t part, int32_t strip,

@@ -6,7 +6,8 @@
 // raises a lowered speed again.  Before any strip of a part is taken the
 // table checks the reference patches the user showed it: the part's last
 // and first strips, scanned first, must be the strips they place there,
-// else it names each reference patch found off its mark.  A strip is
+// and the spot read where each reference lies must be its patch, else it
+// names each reference patch whose own spot shows it off its mark.  A strip is
 // taken only when the chart's colours know it as the strip the reference
 // patches place there.  Runs on the user-interface thread.
 #include <cstdint>
@@ -59,10 +60,12 @@ class TVxTableMeasuring {
   // One step of the check of the part's reference patches (partStrips
   // strips, its references as VxTableReferencePatches gives them): the
   // part's last strip, then its first, each scanned (and scanned again as
-  // ScanStrip does after a failed scan) but not stored.  0 while the check
-  // goes on and once both were the strips the references place there
-  // (referencesChecked); -3 when not, misplaced then holding the
-  // references found off their marks (none when that cannot be told) and
+  // ScanStrip does after a failed scan) but not stored, then the spots at
+  // each reference and a strip inward beside it.  0 while the check goes
+  // on and once both strips were those the references place there and
+  // every reference's spots its patches' (referencesChecked); -3 when not,
+  // misplaced then holding the references found off their marks (none
+  // that is in doubt) and
   // doubtedStrip the strip not found (within the part), the table parked
   // and idle.  A chart of one row is not checked.  20310 when a
   // calibration the table asks for fails.
@@ -94,7 +97,9 @@ class TVxTableMeasuring {
   void Stop();
   void Store(TVxProfilingData* data, const VxChartParts& parts, int32_t part, int32_t strip,
              const double (*colours)[3], const double (*spectra)[kDeviceSpectrumBands]);
-  uint32_t Misplaced(const QsaMeasData* expected, int32_t firstColumn, int32_t lastColumn, int32_t references) const;
+  QsaStatus ReadSpot(int32_t column, int32_t row, double lab[3]);
+  QsaStatus JudgeReferences(const QsaMeasData* expected, int32_t rows, int32_t firstColumn, int32_t partStrips,
+                            bool* doubt);
 
   TOrvixIODevice* table_;
   TVxConfigFile config_;

@@ -269,8 +269,8 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneItDoesNotIsRefusedWit
   const char* nameTooLong =
       "the file's name alone is too long for the system, whatever the folder. Choose a shorter name, then try again.";
   const char* deviceName =
-      "the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM1 to COM9 and "
-      "LPT1 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
+      "the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM0 to COM9 and "
+      "LPT0 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
   const size_t rest = 259 - folderText.size();  // characters left for a name at the system's limit
   // A path too long: the name's fault alone where the name has more than
   // the 255 characters of any name.

@@ -164,18 +164,18 @@ TEST(TextUtils, TokensAndWords) {
 }
 
 TEST(TextUtils, OnlyPlainFileNames) {
-  for (const char* good : {"Studio flash", "tungsten 3200K.txt", "Lampe-\xE4", "CONSOLE", "com0"})
+  for (const char* good : {"Studio flash", "tungsten 3200K.txt", "Lampe-\xE4", "CONSOLE", "com10"})
     EXPECT_TRUE(QsaIsPlainFileName(good)) << good;
   for (const char* bad : {"", ".", "..", "..\\escape", "../escape", "sub\\name", "C:name", "a*b", "a?b", "x|y",
-                          "name.", "name ", "CON", "nul.txt", "COM1", "lpt9.dat", "tab\there"})
+                          "name.", "name ", "CON", "nul.txt", "COM1", "com0", "lpt9.dat", "tab\there"})
     EXPECT_FALSE(QsaIsPlainFileName(bad)) << bad;
   EXPECT_FALSE(QsaIsPlainFileName(nullptr));
   // The devices' names as the system reads a name: before its first dot
   // or colon, blanks at their end dropped.
   for (const char* device : {"Aux.log", "prn.icc", "PRN", "Prn.", "prn .icc", "Nul  .txt", "con..icc", "com1.tar.gz",
-                             "LPT9", "aux:stream", "COM\xC2\xB9.icc", "lpt\xC2\xB3"})
+                             "LPT9", "com0.icc", "Lpt0", "aux:stream", "COM\xC2\xB9.icc", "lpt\xC2\xB3"})
     EXPECT_TRUE(QsaIsDeviceFileName(device)) << device;
-  for (const char* name : {"AUXILIARY", "prn_1.icc", "com0.icc", "lpt10", "COM\xC2\xB4", " prn.icc", "printer.prn"})
+  for (const char* name : {"AUXILIARY", "prn_1.icc", "com00.icc", "lpt10", "COM\xC2\xB4", " prn.icc", "printer.prn"})
     EXPECT_FALSE(QsaIsDeviceFileName(name)) << name;
 }
 
@@ -185,13 +185,13 @@ TEST(TextUtils, OnlyPlainFileNames) {
 // in each form.  The same forms of a name one character longer or shorter,
 // or after a blank, are not.  Under Windows every form that the system
 // itself takes for a device is one here; ours beyond the system's are only
-// those it may not know (CLOCK$, the superscript ports).
+// those it may not know (CLOCK$, the ports numbered 0 and in superscript).
 namespace {
 
 std::vector<std::string> KeptDeviceNames() {
   std::vector<std::string> names = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
   for (const char* port : {"COM", "LPT"}) {
-    for (char digit = '1'; digit <= '9'; ++digit) names.push_back(std::string(port) + digit);
+    for (char digit = '0'; digit <= '9'; ++digit) names.push_back(std::string(port) + digit);
     for (const char* superscript : {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"})
       names.push_back(port + std::string(superscript));
   }
@@ -239,7 +239,7 @@ TEST(TextUtils, EveryDeviceNameInEveryFormTheSystemReads) {
         for (const std::string& other : {longer, shorter, behind})
           EXPECT_FALSE(QsaIsDeviceFileName((other + ending).c_str())) << "\"" << other + ending << "\"";
 #ifdef _WIN32
-        const bool unknownToSome = device == "CLOCK$" || !ascii;
+        const bool unknownToSome = device == "CLOCK$" || !ascii || device.back() == '0';
         if (SystemKeepsForADevice(form)) EXPECT_TRUE(QsaIsDeviceFileName(form.c_str())) << "\"" << form << "\"";
         else if (!unknownToSome) EXPECT_FALSE(kept) << "the system writes \"" << form << "\" as a file";
 #endif

@@ -199,8 +199,8 @@ TEST_F(LightMeasurement, ALightSourceFileHeldOpenIsToldAndKept) {
 // written, in the folder or beside it, and the page stays.
 TEST_F(LightMeasurement, ANameNoFileCanHaveIsRefusedWithItsCauseAndThePageStays) {
   const std::string device =
-      "the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM1 to COM9 and "
-      "LPT1 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
+      "the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM0 to COM9 and "
+      "LPT0 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
   const std::string character =
       "the name holds a character that no file's name may have (\\ / : * ? \" < > | or a control character). Type "
       "the name alone, without them, then try again.";

@@ -13,6 +13,7 @@
 #include <map>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,25 @@ class ScriptedTable : public TOrvixIODevice {
     const QsaStatus status = rowResults.empty() ? kQsaOk : rowResults.front();
     if (!rowResults.empty()) rowResults.pop_front();
     lastRow = row;
+    spot = false;
     return Log("scan " + std::to_string(row), status);
   }
-  // The samples: those of the row's scan in rowScans, else of scan when
-  // given, else (10 i, 1, 2).
+  QsaStatus MeasureAt(int32_t column, int32_t row) override {
+    spot = true;
+    spotPlace[0] = column, spotPlace[1] = row;
+    return Log("spot");
+  }
+  // After a spot: what spotAt gives for its place, else (50, 0, 0).  After
+  // a scan: those of the row's scan in rowScans, else of scan when given,
+  // else (10 i, 1, 2).
   QsaStatus ReadScan(uint32_t, double (*colours)[3], double (*spectra)[kDeviceSpectrumBands], int32_t max,
                      int32_t* count) override {
+    if (spot) {
+      const std::array<double, 3> lab = spotAt ? spotAt(spotPlace[0], spotPlace[1]) : std::array<double, 3>{50, 0, 0};
+      *count = 1;
+      if (max > 0) std::copy(lab.begin(), lab.end(), colours[0]);
+      return Log("read", kQsaOk);
+    }
     const auto own = rowScans.find(lastRow);
     const std::vector<std::array<double, 3>>& scanned = own != rowScans.end() ? own->second : scan;
     *count = scanned.empty() ? samples : int32_t(scanned.size());
@@ -71,6 +85,9 @@ class ScriptedTable : public TOrvixIODevice {
   std::vector<std::array<double, 3>> scan;
   std::map<int32_t, std::vector<std::array<double, 3>>> rowScans;
   int32_t lastRow = -1;
+  std::function<std::array<double, 3>(int32_t column, int32_t row)> spotAt;
+  bool spot = false;
+  int32_t spotPlace[2] = {0, 0};
   QsaStatus calibrateResult = kQsaOk;
 };
 
@@ -289,43 +306,55 @@ Scan Joined(Scan a, const Scan& b) {
 // patches, on the easy chart's part of 9 strips of 5 patches: it scans the
 // part's last strip, from reference patch 2 (A9) to 3 (E9), then its
 // first, which starts at reference patch 1 (A1) and runs as the last one
-// does.  Both as they lie: the check passes and the table goes on, held.
-// Else it names the references off: where the last strip lies as it
-// should, reference 1; where the first does, 2 and 3, moved alike; else
-// each whose end of those scans left its strip (begun or ended a patch
-// off, or on another strip).  A part of one strip runs from reference
-// patch 1 to 2.  Nothing is stored, and a table that found references off
-// is parked and idle.
-TEST_F(TableMeasuring, TheReferencesAreCheckedFromThePartsLastAndFirstStrip) {
+// does, then reads the spot where each reference lies and the one a strip
+// inward beside it.  Both as they lie: the check passes and the table
+// goes on, held.  Else it names each reference whose spots show it off its
+// mark (on another patch, or on the paper beyond the chart, which a scan
+// passes unread) and no other, however the others skew the scans.  A part
+// of one strip runs from reference patch 1 to 2.  Nothing is stored, and
+// a table that found references off is parked and idle.
+TEST_F(TableMeasuring, TheReferencesAreCheckedFromThePartsLastAndFirstStripAndTheirSpots) {
   EasyChart chart;
   ASSERT_TRUE(chart.printed);
   const auto strip = [&](int32_t column, int32_t from = 0, int32_t to = 5) { return chart.Strip(column, from, to); };
+  struct Off {
+    int32_t strips = 0, patches = 0;
+  };
   const struct {
     const char* what;
-    int32_t strips;   // of the part
+    int32_t strips;    // of the part
+    Off off[3];        // where each reference lies, from its mark
     Scan last, first;  // what the table reads there
     QsaStatus status;
     uint32_t misplaced;
   } cases[] = {
-      {"both where the references place them", 9, strip(8), strip(0), kQsaOk, 0},
-      {"the first strip is the second", 9, strip(8), strip(1), kVxTableReferencesOff, 1},
-      {"the last strip is the one before", 9, strip(7), strip(0), kVxTableReferencesOff, 6},
-      {"the last strip begun on the one before, the first ended on the next", 9,
-       Joined(strip(7, 0, 2), strip(8, 2, 5)), Joined(strip(0, 0, 3), strip(1, 3, 5)), kVxTableReferencesOff, 2},
-      {"the last strip begun a patch on, the first a patch short", 9, strip(8, 1), strip(0, 0, 4),
+      {"all where they are marked", 9, {}, strip(8), strip(0), kQsaOk, 0},
+      {"reference 1 on the second strip", 9, {{1, 0}, {}, {}}, strip(8), strip(1), kVxTableReferencesOff, 1},
+      {"references 2 and 3 on the strip before", 9, {{}, {-1, 0}, {-1, 0}}, strip(7), strip(7),
+       kVxTableReferencesOff, 6},
+      {"reference 3 two strips inward: both scans skewed", 9, {{}, {}, {-2, 0}},
+       Joined(strip(8, 0, 2), strip(7, 2, 5)), Joined(strip(0, 0, 2), strip(1, 2, 5)), kVxTableReferencesOff, 4},
+      {"reference 2 a patch before the chart: the scans pass the paper", 9, {{}, {0, -1}, {}}, strip(8), strip(0),
        kVxTableReferencesOff, 2},
-      {"both a patch short", 9, strip(8, 0, 4), strip(0, 0, 4), kVxTableReferencesOff, 4},
-      {"both begun a patch on", 9, strip(8, 1), strip(0, 1), kVxTableReferencesOff, 3},
-      {"the last strip begun on the one before and a patch short", 9, Joined(strip(7, 0, 2), strip(8, 2, 4)),
-       strip(0, 0, 4), kVxTableReferencesOff, 6},
-      {"one strip, begun a patch on", 1, {}, strip(0, 1), kVxTableReferencesOff, 1},
-      {"one strip, ended a patch short", 1, {}, strip(0, 0, 4), kVxTableReferencesOff, 2},
+      {"reference 3 a patch beyond the chart", 9, {{}, {}, {0, 1}}, strip(8), strip(0), kVxTableReferencesOff, 4},
+      {"references 1 and 2 a patch along", 9, {{0, 1}, {0, 1}, {}}, strip(8, 1), strip(0, 1),
+       kVxTableReferencesOff, 3},
+      {"one strip, reference 2 a patch beyond", 1, {{}, {0, 1}, {}}, {}, strip(0), kVxTableReferencesOff, 2},
+      {"one strip, reference 1 a patch on", 1, {{0, 1}, {}, {}}, {}, strip(0, 1), kVxTableReferencesOff, 1},
   };
+  const std::array<double, 3> paper = {95, 0, -2};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedTable table;
     table.rowScans = {{0, c.first}};
     if (c.strips > 1) table.rowScans[c.strips - 1] = c.last;
+    // The spots of a reference (at its patch or a strip beside it) read
+    // where that reference lies.
+    table.spotAt = [&](int32_t position, int32_t stripInPart) {
+      const int32_t reference = position > 0 ? (c.strips > 1 ? 2 : 1) : (stripInPart < 2 ? 0 : 1);
+      const int32_t column = stripInPart + c.off[reference].strips, row = position + c.off[reference].patches;
+      return column < 0 || column >= 9 || row < 0 || row >= 5 ? paper : strip(column, row, row + 1)[0];
+    };
     TVxTableMeasuring measuring(&table, Config(""), 2);
     measuring.state = kVxTableScanning;
     measuring.StartCheck();
@@ -342,6 +371,7 @@ TEST_F(TableMeasuring, TheReferencesAreCheckedFromThePartsLastAndFirstStrip) {
     EXPECT_EQ(scans.size(), (c.strips > 1 ? tries(c.last) : 0) + tries(c.first));
     EXPECT_EQ(scans.front(), "scan " + std::to_string(c.strips - 1));
     EXPECT_EQ(scans.back(), "scan 0");
+    EXPECT_EQ(table.Count("spot"), c.strips > 1 ? 6u : 2u);
     EXPECT_EQ(measuring.referencesChecked, status == kQsaOk);
     EXPECT_EQ(measuring.state, status == kQsaOk ? kVxTableScanning : kVxTableIdle);
     EXPECT_EQ(table.Count("park"), status == kQsaOk ? 0u : 1u);
@@ -350,13 +380,15 @@ TEST_F(TableMeasuring, TheReferencesAreCheckedFromThePartsLastAndFirstStrip) {
 }
 
 // Scans that find nothing are tried again up to the limit of errors in a
-// row, on each strip of the check; no reference can be named then, and
-// the strip not found is the part's last.  A chart of one row is not
+// row, on each strip of the check; with the references' spots on their
+// marks none is named then, no strip is taken, and the strip not found is
+// the part's last.  A chart of one row is not
 // checked: a strip of one patch tells nothing of the references.
 TEST_F(TableMeasuring, TheCheckTriesAgainAndNamesNoReferenceWhereItFindsNoStrip) {
   EasyChart chart;
   ScriptedTable table;
   table.rowResults = {7, 7, 7, 7};
+  table.spotAt = [&](int32_t position, int32_t strip) { return chart.Strip(strip, position, position + 1)[0]; };
   TVxTableMeasuring measuring(&table, Config(""), 2);
   measuring.state = kVxTableScanning;
   measuring.StartCheck();

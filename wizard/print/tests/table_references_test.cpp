@@ -6,10 +6,9 @@
 // shown one strip or one patch off its mark, towards the chart's middle
 // and away from it, alone and with every other one, by a hand that puts
 // the instrument up to 0.5 mm beside a patch's middle (its aperture still
-// on the patch).  The table never names a reference patch on its mark and
-// takes no strip wrongly; moved towards the middle, it names exactly
-// those moved and takes no strip.  Shown where they lie, it takes every
-// strip.  What was taken is judged by the simulation's own sheet.
+// on the patch).  Moved either way, onto the paper too, the table names
+// exactly those moved and takes no strip.  Shown where they lie, it takes
+// every strip.  What was taken is judged by the simulation's own sheet.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -80,7 +79,10 @@ class ChartOnTheTable {
   ~ChartOnTheTable() { fs::remove(printed_); }
 
   bool Ready() const { return simulation_ && expected_ && measuring_.calibrated; }
-  int32_t Strips() const { return walk_.StripsIn(0); }
+  int32_t Parts() const { return walk_.PartOf(walk_.PerRow() - 1) + 1; }
+  void SetPart(int32_t part) { part_ = part; }
+  int32_t Strips() const { return walk_.StripsIn(part_); }
+  int32_t Rows() const { return walk_.Rows(); }
   int32_t References() const {
     int16_t corners[4][2];
     return VxTableReferencePatches(walk_.Rows(), Strips(), corners);
@@ -97,7 +99,7 @@ class ChartOnTheTable {
     double places[3][2];
     for (int32_t i = 0; i < n; ++i) {
       const double beside[2] = {jitter * (i == 1 ? -1 : 1), jitter * (i == 2 ? -1 : 1)};
-      places[i][0] = kOrigin[0] + kPitch * (corners[i][1] + shown[i].strips) + beside[0];
+      places[i][0] = kOrigin[0] + kPitch * (walk_.FirstStrip(part_) + corners[i][1] + shown[i].strips) + beside[0];
       places[i][1] = kOrigin[1] + kPitch * (corners[i][0] + shown[i].patches) + beside[1];
     }
     const int32_t c = n > 2 ? 2 : n - 1;
@@ -109,10 +111,10 @@ class ChartOnTheTable {
     measuring_.stripsScanned = 0;
     QsaStatus status = kQsaOk;
     while (status == kQsaOk && !measuring_.referencesChecked)
-      status = measuring_.CheckReferences(expected_.get(), walk_.Parts(), 0, Strips());
+      status = measuring_.CheckReferences(expected_.get(), walk_.Parts(), part_, Strips());
     for (int32_t strip = 0; status == kQsaOk && strip < (strips > 0 ? strips : Strips());) {
       const int32_t before = measuring_.stripsScanned;
-      status = measuring_.ScanStrip(&data_, expected_.get(), walk_.Parts(), 0, strip);
+      status = measuring_.ScanStrip(&data_, expected_.get(), walk_.Parts(), part_, strip);
       strip += measuring_.stripsScanned - before;
     }
     return status;
@@ -154,6 +156,7 @@ class ChartOnTheTable {
   std::unique_ptr<printer_test::BoundSimulation> simulation_;
   TOrvixIODevice table_;
   TVxTableMeasuring measuring_{&table_, TVxConfigFile(""), 5};
+  int32_t part_ = 0;
 };
 
 // The shipped charts, the scanner's target among them (it is laid out as
@@ -193,7 +196,6 @@ TEST(TableReferences, EveryReferenceOffAloneOrWithAnotherIsNamedAndNothingIsTake
           if (off & (1u << i)) shown[i] = Moved(i, kinds >> (2 * k) & 1, kinds >> (2 * k + 1) & 1), ++k;
         if (kinds >= (1 << (2 * k))) continue;  // the same moves again
         ++cases;
-        const bool inward = (kinds & 2) && (k < 2 || (kinds & 8));
         // Past the check the first strip shows what the table goes on with.
         const QsaStatus status = chart.Scan(shown, 0.5 * (cases % 3 - 1), 1);
         const uint32_t named = status == kVxTableReferencesOff ? chart.Measuring().misplaced : 0;
@@ -204,20 +206,64 @@ TEST(TableReferences, EveryReferenceOffAloneOrWithAnotherIsNamedAndNothingIsTake
         SCOPED_TRACE(what);
         EXPECT_EQ(named & ~off, 0u) << "a reference on its mark named";
         EXPECT_EQ(chart.StripsTakenWrongly(), 0);
-        if (inward) {
-          EXPECT_EQ(named, off);
-          EXPECT_EQ(chart.StripsTaken(), 0);
-        } else if (status == kQsaOk) {
-          // Shown beyond the chart's end along a strip, the scans pass the
-          // same patches: the table goes on and finds its strips.
-          EXPECT_EQ(chart.StripsTaken(), 1);
-        }
+        EXPECT_EQ(named, off);
+        EXPECT_EQ(chart.StripsTaken(), 0);
       }
     EXPECT_EQ(cases, 60) << name;
     const Shown asMarked[3];
     EXPECT_EQ(chart.Scan(asMarked, 0.5), kQsaOk) << name;
     EXPECT_EQ(chart.StripsTaken(), chart.Strips()) << name;
     EXPECT_EQ(chart.StripsTakenWrongly(), 0) << name;
+  }
+}
+
+// Each reference patch shown one or two strips or patches off its mark,
+// alone and with another, towards the part's middle or away from it (onto
+// the next part, or beyond the chart onto the paper), sideways or along,
+// on every part of every offered chart: the table names those shown off
+// and no other, and takes no strip; where one of two off hides the other,
+// the next Start, the named one put right, names the other.
+TEST(TableReferences, OneOrTwoStripsOrPatchesOffOnEveryPart) {
+  for (const char* name : kCharts) {
+    ChartOnTheTable chart(name);
+    ASSERT_TRUE(chart.Ready()) << name;
+    for (int32_t part = 0; part < chart.Parts(); ++part) {
+      chart.SetPart(part);
+      int16_t corners[4][2];
+      const int32_t n = VxTableReferencePatches(chart.Rows(), chart.Strips(), corners);
+      for (uint32_t off = 1; off < (1u << n); ++off) {
+        const int32_t k = __builtin_popcount(off);
+        if (k > 2) continue;
+        for (int32_t c = 0; c < (k == 1 ? 8 : 64); ++c) {
+          Shown shown[3];
+          for (int32_t i = 0, j = 0; i < n; ++i) {
+            if (!(off & (1u << i))) continue;
+            const int32_t m = (c >> (3 * j++)) & 7, along = m >> 2 & 1, sign = m & 2 ? -1 : 1;
+            (along ? shown[i].patches : shown[i].strips) = sign * (m & 1 ? 2 : 1);
+          }
+          const QsaStatus status = chart.Scan(shown, 0.5 * (c % 3 - 1), 2);
+          const uint32_t named = status == kVxTableReferencesOff ? chart.Measuring().misplaced : 0;
+          char what[200];
+          std::snprintf(what, sizeof what, "%s part %d, moved %d,%d %d,%d %d,%d: status %d, named %s, taken %d", name,
+                        part, shown[0].strips, shown[0].patches, shown[1].strips, shown[1].patches, shown[2].strips,
+                        shown[2].patches, status, Named(named).c_str(), chart.StripsTaken());
+          SCOPED_TRACE(what);
+          EXPECT_EQ(status, kVxTableReferencesOff);
+          EXPECT_NE(named, 0u);
+          EXPECT_EQ(named & ~off, 0u) << "a reference on its mark named";
+          EXPECT_EQ(chart.StripsTaken(), 0);
+          if (named == off || named == 0) continue;
+          // Two off at once may hide one behind the other: once the user
+          // shows the named one where it lies, Start names the other.
+          for (int32_t i = 0; i < n; ++i)
+            if (named & (1u << i)) shown[i] = Shown{};
+          const QsaStatus again = chart.Scan(shown, 0.5 * (c % 3 - 1), 2);
+          EXPECT_EQ(again, kVxTableReferencesOff);
+          EXPECT_EQ(again == kVxTableReferencesOff ? chart.Measuring().misplaced : 0, off & ~named);
+          EXPECT_EQ(chart.StripsTaken(), 0);
+        }
+      }
+    }
   }
 }
 
