@@ -24,8 +24,9 @@ packages=(
   # scripts/wine-session.sh) for the tests of focus and stacking, xprop,
   # which sees it ready, and XTest, with which the display roads type on the
   # screen's keyboard (scripts/screen_keyboard.py); Vxcheck's tests ask it
-  # through xcb to move or roll up a window.
-  openbox x11-utils libxtst6 libxcb1-dev
+  # through xcb to move or roll up a window, on a screen that xcompmgr composes
+  # for some of them.
+  openbox xcompmgr x11-utils libxtst6 libxcb1-dev
   # Test only: keeps every core busy while the wizards' roads run three
   # times over (scripts/roads-under-load.sh).
   stress-ng

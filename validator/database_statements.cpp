@@ -210,7 +210,13 @@ int DatabaseThread::InsertProfile(const QString& digest, const ProfileData& prof
   return id;
 }
 
+// The text's pages are given back first, so that the bytes take them:
+// SQLite writes a changed row's new value before it frees the old one, and
+// a history would grow by the profile's size and keep the text's room free.
 void DatabaseThread::KeepAsBytes(qint64 id, const std::string& bytes) {
+  QSqlQuery empty = Prepared(*connection_, "UPDATE ICCProfile SET Profile = x'' WHERE ID = :ID");
+  empty.bindValue(":ID", id);
+  Execute(empty);
   QSqlQuery replace = Prepared(*connection_, "UPDATE ICCProfile SET Profile = zeroblob(:Size) WHERE ID = :ID");
   replace.bindValue(":Size", qint64(bytes.size()));
   replace.bindValue(":ID", id);

@@ -45,7 +45,10 @@ std::chrono::milliseconds WatchPause(std::chrono::milliseconds look) {
 }
 
 MeasureWindow::MeasureWindow(QWidget* parent, Model& model, const QString& prompt)
-    : QWidget(parent, kFlags), model_(model), watch_(new QTimer(this)) {
+    : QWidget(parent, kFlags),
+      model_(model),
+      watch_(new QTimer(this)),
+      changes_([this] { StopRun(StopCause::PatchNotShown); }) {
   watch_->setSingleShot(true);
   connect(watch_, &QTimer::timeout, this, &MeasureWindow::WatchLook);
   BuildForm();
@@ -172,6 +175,7 @@ void MeasureWindow::receiveMessage(Messages::Type xMessage) {
     if (!measuring_) return;
     const RGBTriple c = model_.GetColorToShow();
     watching_ = false;
+    changes_.Disarm();
     measureArea->setColor(QColor(c.r, c.g, c.b, 255));
     screenLooks_ = 0;
     AcknowledgeWhenOnScreen();
@@ -234,6 +238,8 @@ void MeasureWindow::LookAgainLater() {
 
 void MeasureWindow::Watch() {
   watching_ = true;
+  const QRect patch = measureArea->patchRect();
+  changes_.Arm(*this, QRect(measureArea->mapToGlobal(patch.topLeft()), patch.size()));
   model_.AcknowledgeColor();
   watch_->start(kWatchPause);
 }
@@ -264,6 +270,7 @@ void MeasureWindow::Confirm() {
   if (!measuring_ || !watching_ || !LookNow()) return;
   watching_ = false;
   watch_->stop();
+  changes_.Disarm();
   model_.AcknowledgeColor();
 }
 
@@ -273,6 +280,7 @@ void MeasureWindow::StopRun(StopCause cause) {
   acknowledgePending_ = false;
   watching_ = false;
   watch_->stop();
+  changes_.Disarm();
   pmStartButton->setEnabled(false);
   model_.StopMeasurement(cause);
 }

@@ -20,6 +20,7 @@
 #include "validator/message_broker.h"
 #include "validator/model.h"
 #include "validator/profile_fitness.h"
+#include "validator/window_changes.h"
 
 class Area;
 class MeasureArea;
@@ -43,6 +44,8 @@ class MeasureWindow : public QWidget {
   // A run started here goes on until its end is announced (message 5),
   // also once it is stopped, while its thread ends.
   bool runGoesOn() const { return runGoesOn_; }
+  // The colour shown is acknowledged and watched until its reading ends.
+  bool colourWatched() const { return watching_; }
 
  signals:
   void runGoesOnChanged();
@@ -87,6 +90,10 @@ class MeasureWindow : public QWidget {
   // reading: the screen is looked at all the while.
   bool watching_ = false;
   QTimer* watch_ = nullptr;
+  // Meanwhile the window system's word of other windows coming over the
+  // patch is heard as well: on a desktop that composes, the window is not
+  // told (no expose), and a look between two may miss a short cover.
+  WindowChanges changes_;
   Area* frame = nullptr;
   QLabel* labelInstrument = nullptr;
   QLabel* pmLabel = nullptr;

@@ -224,10 +224,24 @@ std::vector<RGBTriple> ReadReferenceFile(const File& file) { return ParseReferen
 namespace {
 
 // A link names what it leads to from its own folder, unless absolutely.
-std::string LinkTarget(const std::filesystem::path& link) {
+std::filesystem::path LinkTarget(const std::filesystem::path& link) {
   std::error_code error;
   const std::filesystem::path target = std::filesystem::read_symlink(link, error);
-  return (link.parent_path() / target).lexically_normal().string();
+  return (link.parent_path() / target).lexically_normal();
+}
+
+// What is wrong with a link that leads to no file: the name at the end of
+// its links that does not exist, or links that lead round in a loop (the
+// system follows as many links as this before it gives up).
+std::string LinkFault(const std::filesystem::path& link) {
+  constexpr int kLinksFollowed = 40;
+  std::filesystem::path at = link;
+  std::error_code error;
+  for (int followed = 0; std::filesystem::is_symlink(at, error); ++followed) {
+    if (followed == kLinksFollowed) return "is a link in a loop of links, which leads to no file";
+    at = LinkTarget(at);
+  }
+  return "is a link to " + at.string() + ", which does not exist";
 }
 
 }  // namespace
@@ -236,7 +250,7 @@ std::vector<RGBTriple> ReadReferenceColours(const File& file) {
   const std::string path = file.GetAbsoluteName();
   std::error_code error;
   if (std::filesystem::is_symlink(path, error) && !std::filesystem::exists(path, error))
-    throw UnusableReferenceFile(path, "is a link to " + LinkTarget(path) + ", which does not exist");
+    throw UnusableReferenceFile(path, LinkFault(path));
   if (std::filesystem::is_directory(path, error)) throw UnusableReferenceFile(path, "is a folder, not a file");
   if (!file.IsAccessible(false)) throw UnusableReferenceFile(path, "cannot be read");
   std::vector<RGBTriple> colours;

@@ -3,23 +3,26 @@
 #include <cmath>
 
 #include "outside/orvix/orvix_simulation.h"
+#include "validator/measure_window.h"
 
 std::string Describe(const CoveredReading& cover) {
-  static const char* const kinds[] = {"a popup", "a window kept on top", "the window rolled up"};
+  static const char* const kinds[] = {"a popup", "a window kept on top", "the window rolled up",
+                                       "a popup elsewhere"};
   static const char* const starts[] = {"before", "as it begins", "half-way through", "after"};
   return std::string(kinds[int(cover.kind)]) + " for " + std::to_string(cover.length.count()) + " ms " +
          starts[int(cover.start)] + " the reading of patch " + std::to_string(cover.patch);
 }
 
 std::vector<CoveredReading> CoveredReadings(ManagedScreen::CoverKind kind, const std::vector<int>& patches,
-                                            int lengths) {
-  constexpr double kShortest = 50, kLongest = 1500;
+                                            int lengths, std::chrono::milliseconds shortest,
+                                            std::chrono::milliseconds longest) {
+  const double from = double(shortest.count()), to = double(longest.count());
   std::vector<CoveredReading> covers;
   for (int patch : patches)
     for (CoverStart start :
          {CoverStart::BeforeReading, CoverStart::AtReading, CoverStart::DuringReading, CoverStart::AfterReading})
       for (int i = 0; i < lengths; ++i) {
-        const double length = kShortest * std::pow(kLongest / kShortest, double(i) / (lengths - 1));
+        const double length = from * std::pow(to / from, double(i) / (lengths - 1));
         covers.push_back({kind, patch, start, std::chrono::milliseconds(std::lround(length))});
       }
   return covers;
@@ -28,6 +31,13 @@ std::vector<CoveredReading> CoveredReadings(ManagedScreen::CoverKind kind, const
 CoverTiming::CoverTiming(const CoveredReading& cover, std::function<QWidget*()> measuring)
     : reading_(cover), measuring_(std::move(measuring)), cover_(cover.kind) {
   OrvixSimulationSetLookHook(&CoverTiming::OnLook, this);
+  acknowledged_.setInterval(1);
+  QObject::connect(&acknowledged_, &QTimer::timeout, [this] {
+    const auto* window = qobject_cast<MeasureWindow*>(measuring_());
+    if (window && !window->colourWatched()) return;
+    acknowledged_.stop();
+    Begin(CoverStart::BeforeReading);
+  });
 }
 
 CoverTiming::~CoverTiming() { OrvixSimulationSetLookHook(nullptr, nullptr); }
@@ -37,13 +47,14 @@ void CoverTiming::BeforeWindow(Messages::Type message) {
   if (message == Messages::ColorMeasured) Begin(CoverStart::AfterReading);
 }
 
-// The window shows the patch (it has looked at the screen and acknowledged
-// it); the instrument reads it once the display has settled.
+// The window shows the patch; once it has seen it on the screen and
+// acknowledged it (on a desktop that composes, a refresh or so later),
+// the instrument reads it when the display has settled.
 void CoverTiming::AfterWindow(Messages::Type message) {
   if (message != Messages::ShowColor) return;
   ++patch_;
   readings_ = 0;
-  Begin(CoverStart::BeforeReading);
+  acknowledged_.start();
 }
 
 // On the program's GUI thread, before the instrument's look: the first

@@ -5,6 +5,7 @@
 // and stays for a while.  The simulated colorimeter integrates what the
 // screen under it shows over its reading, so a cover while it reads
 // changes the reading.
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -27,10 +28,12 @@ struct CoveredReading {
 };
 std::string Describe(const CoveredReading& cover);
 
-// Every start at each of the patches, crossed with lengths from 50 ms to
-// 1.5 s, evenly spread on a logarithmic scale.
+// Every start at each of the patches, crossed with lengths from the
+// shortest to the longest, evenly spread on a logarithmic scale.
 std::vector<CoveredReading> CoveredReadings(ManagedScreen::CoverKind kind, const std::vector<int>& patches,
-                                            int lengths);
+                                            int lengths,
+                                            std::chrono::milliseconds shortest = std::chrono::milliseconds(50),
+                                            std::chrono::milliseconds longest = std::chrono::milliseconds(1500));
 
 // Brings the cover at its moment of a run: it follows the broker's
 // messages (those the Measuring window handles, told before and after
@@ -50,6 +53,7 @@ class CoverTiming {
   CoveredReading reading_;
   std::function<QWidget*()> measuring_;
   ManagedScreen::Cover cover_;
+  QTimer acknowledged_;  // waits for the window to acknowledge the patch
   int patch_ = -1;     // the patch on the screen
   int readings_ = 0;   // the instrument's readings of it so far
 };

@@ -189,8 +189,11 @@ TEST_F(DatabaseTest, RunsOfOneProfileShareItsRow) {
 // the text into the bytes in place, so that the history keeps one copy of
 // it, which all the runs share (sqlite3 counts the rows).  A history that
 // the version after it had given a second copy (the bytes beside the
-// text) is brought back to one the same way.
+// text) is brought back to one the same way, and the history's file does
+// not grow by the profile's size (the bytes take the text's room).
 TEST_F(DatabaseTest, AnEarlierHistoryKeepsOneCopyOfEachProfile) {
+  constexpr qint64 kProfileSize = 4 << 20, kRunRoom = 64 << 10;
+  PadProfile(ProfilePath(), kProfileSize);
   QFile file(QString::fromStdString(ProfilePath()));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string bytes = file.readAll().toStdString();
@@ -202,8 +205,10 @@ TEST_F(DatabaseTest, AnEarlierHistoryKeepsOneCopyOfEachProfile) {
     ASSERT_EQ(Rows("ICCProfile"), earlier);
     DatabaseThread db;
     ASSERT_EQ(db.GetHistory(HistoryViewModeYear()).size(), earlier);
+    const qint64 size = QFileInfo(QString::fromStdString(DatabasePath())).size();
     MeasureSequence next = Sequence();
     db.StoreSequence(next);
+    EXPECT_LT(QFileInfo(QString::fromStdString(DatabasePath())).size(), size + kRunRoom);
     EXPECT_EQ(Sql("SELECT COUNT(*), typeof(Profile), length(Profile) FROM ICCProfile"),
               "1|blob|" + std::to_string(bytes.size()));
     EXPECT_EQ(Sql("SELECT COUNT(*), COUNT(DISTINCT ICCProfileID) FROM MeasureSequence"),

@@ -602,7 +602,8 @@ TEST_F(MainWindowTest, DuringARunNothingStartsAnotherOrReplacesWhatItShows) {
 // wrong with it, found as "Reference.txt" in the working folder at start
 // or chosen through the File menu (a folder or a link to nothing is not
 // chosen there): empty, only blank lines, other text, a value of 300, no
-// colours, a folder, a link to a file that is gone.
+// colours, a folder, a link to a file that is gone (also through another
+// link, named by the name at the end), links that lead round in a loop.
 TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
   const QString top = QFileInfo(QString::fromStdString(ReferenceFile({}))).path();
   const auto write = [](const QByteArray& text) {
@@ -630,6 +631,22 @@ TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
       {"link to nothing",
        [](const QString& path) { ASSERT_TRUE(QFile::link(QFileInfo(path).path() + "/moved/colours.txt", path)); },
        "is a link to %1/moved/colours.txt, which does not exist"},
+      {"link to a link to nothing",
+       [](const QString& path) {
+         const QString middle = QFileInfo(path).path() + "/colours.txt";
+         ASSERT_TRUE(QFile::link(QFileInfo(path).path() + "/moved/colours.txt", middle));
+         ASSERT_TRUE(QFile::link(middle, path));
+       },
+       "is a link to %1/moved/colours.txt, which does not exist"},
+      {"link to itself", [](const QString& path) { ASSERT_TRUE(QFile::link(path, path)); },
+       "is a link in a loop of links, which leads to no file"},
+      {"links in a loop",
+       [](const QString& path) {
+         const QString other = QFileInfo(path).path() + "/colours.txt";
+         ASSERT_TRUE(QFile::link(path, other));
+         ASSERT_TRUE(QFile::link(other, path));
+       },
+       "is a link in a loop of links, which leads to no file"},
   };
   const QString before = QDir::currentPath();
   for (const Kind& kind : kinds) {

@@ -104,6 +104,38 @@ bool StartManager(QProcess& manager, const QProcessEnvironment& environment, QSt
   return false;
 }
 
+// A compositing manager composes the screen once it holds the screen's
+// selection for it.
+bool Composing(const QString& display) {
+  xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+  bool held = false;
+  if (!xcb_connection_has_error(connection)) {
+    constexpr char kSelection[] = "_NET_WM_CM_S0";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kSelection - 1, kSelection), nullptr),
+        &free);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
+        atom ? xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr)
+             : nullptr,
+        &free);
+    held = owner && owner->owner != XCB_WINDOW_NONE;
+  }
+  xcb_disconnect(connection);
+  return held;
+}
+
+bool StartCompositor(QProcess& compositor, const QProcessEnvironment& environment, QString* output) {
+  compositor.setProcessEnvironment(environment);
+  compositor.setStandardOutputFile(QProcess::nullDevice());
+  compositor.setStandardErrorFile(QProcess::nullDevice());
+  compositor.start("xcompmgr", {});
+  while (compositor.state() != QProcess::NotRunning && !Composing(environment.value("DISPLAY")))
+    compositor.waitForFinished(20);
+  if (compositor.state() != QProcess::NotRunning) return true;
+  *output = QString("xcompmgr did not start: %1 (exit code %2)").arg(compositor.errorString()).arg(compositor.exitCode());
+  return false;
+}
+
 // The desktop's X resources, on the root window as the desktop's settings
 // tool puts them, before any program starts.
 bool SetResources(const QString& display, const QByteArray& resources, QString* output) {
@@ -127,7 +159,7 @@ class ScreenRun {
  public:
   ScreenRun(const Run& run, const QString& outputFile) : run_(run), outputFile_(outputFile) {}
   ~ScreenRun() {
-    for (QProcess* process : {&test_, &manager_, &server_}) {
+    for (QProcess* process : {&test_, &compositor_, &manager_, &server_}) {
       process->kill();
       process->waitForFinished(-1);
     }
@@ -143,6 +175,7 @@ class ScreenRun {
     if (environment.value("DISPLAY").isEmpty() || !StartManager(manager_, environment, output)) return false;
     if (!run_.resources.isEmpty() && !SetResources(environment.value("DISPLAY"), run_.resources, output))
       return false;
+    if (run_.composed && !StartCompositor(compositor_, environment, output)) return false;
     environment.insert("ORVIXIO_SIMULATION", QString("sensor = %1, %2, %3, %4")
                                                  .arg(kSensor.x())
                                                  .arg(kSensor.y())
@@ -167,7 +200,7 @@ class ScreenRun {
  private:
   Run run_;
   QString outputFile_;
-  QProcess server_, manager_, test_;
+  QProcess server_, manager_, compositor_, test_;
 };
 
 // Runs on screens of their own at once, each mostly waiting for its
@@ -245,6 +278,8 @@ namespace ManagedScreen {
 namespace {
 
 const QColor kCoverColour(150, 40, 160);
+// Right of the Measuring window and below it, on the screen at every scale.
+const QPoint kElsewhere(500, 250);
 
 }  // namespace
 
@@ -270,15 +305,16 @@ void Cover::Begin(QWidget& measuring, std::chrono::milliseconds length) {
     });
   } else {
     window_ = std::make_unique<QWidget>(
-        nullptr, kind_ == CoverKind::Popup ? Qt::WindowFlags(Qt::ToolTip) : Qt::Tool | Qt::WindowStaysOnTopHint);
+        nullptr, kind_ == CoverKind::KeptOnTop ? Qt::Tool | Qt::WindowStaysOnTopHint : Qt::WindowFlags(Qt::ToolTip));
     QPalette palette = window_->palette();
     palette.setColor(QPalette::Window, kCoverColour);
     window_->setPalette(palette);
     window_->setAutoFillBackground(true);
-    window_->setGeometry(kSensor.adjusted(-44, -44, 44, 44));
+    const QRect over = kSensor.adjusted(-44, -44, 44, 44);
+    window_->setGeometry(kind_ == CoverKind::Elsewhere ? over.translated(kElsewhere) : over);
     window_->show();
     window_->raise();
-    Await([&] { return ScreenColour(kSensor.center()) == kCoverColour; });
+    Await([&] { return ScreenColour(window_->geometry().center()) == kCoverColour; });
   }
   leave_.start(length);
 }

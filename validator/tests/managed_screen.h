@@ -33,11 +33,14 @@ bool Here();
 // A run of a test (a GoogleTest filter) of this program on a private
 // screen of its own with openbox, with the environment's additions
 // ("NAME=value") and the X resources the desktop sets there ("Xft.dpi:
-// 144", its scale).
+// 144", its scale); composed, the desktop composes its windows
+// (xcompmgr), as most desktops do: a window is told nothing then when
+// another one comes over it and leaves.
 struct Run {
   QString test;
   QStringList environment = {};
   QByteArray resources = {};
+  bool composed = false;
 };
 // Runs them side by side, each on its own screen, a few at a time; true
 // when every one passed, the output of those that did not in *output.
@@ -61,8 +64,9 @@ QColor ScreenColour(const QPoint& point);
 // Something that comes over the patch of a Measuring window for a while,
 // as a desktop brings it: a frameless popup (a notification, an on-screen
 // display) or a window kept on top, 120 x 120 over the sensor, or the
-// Measuring window rolled up to its title bar and down again.
-enum class CoverKind { Popup, KeptOnTop, RolledUp };
+// Measuring window rolled up to its title bar and down again; or a popup
+// as large far from the Measuring window, which covers nothing of it.
+enum class CoverKind { Popup, KeptOnTop, RolledUp, Elsewhere };
 class Cover {
  public:
   explicit Cover(CoverKind kind);

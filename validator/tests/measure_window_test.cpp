@@ -241,21 +241,33 @@ namespace {
 // through it or once it has been read, for 50 ms to 1.5 s, at the first,
 // the middle and the last patch: each stops the run, told as the screen
 // not showing the colours, and the history stays byte for byte as it was.
-// Left alone, the run is stored, its colours read as the display shows
-// them.  The rows need a window manager: the offscreen platform runs them
-// on screens with one, a sixth of them on each.
+// On a desktop that composes its windows, which tells the window nothing
+// when a cover leaves, popups of 5 to 100 ms at every start and patch are
+// stopped alike.  Left alone, the run is stored, its colours read as the
+// display shows them, on either desktop; and a popup far from the window
+// during a reading changes nothing.  The rows need a window manager: the
+// offscreen platform runs them on screens with one, a sixth of them on
+// each, and the composed rows on three more.
 TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
+  const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
   std::vector<CoveredReading> rows;
-  for (CoverKind kind : {CoverKind::Popup, CoverKind::RolledUp}) {
-    const auto covers = CoveredReadings(kind, {kFirstPatch, kMiddlePatch, kLastPatch}, 5);
-    rows.insert(rows.end(), covers.begin(), covers.end());
+  if (composed) {
+    rows = CoveredReadings(CoverKind::Popup, {kFirstPatch, kMiddlePatch, kLastPatch}, 3, milliseconds(5),
+                           milliseconds(100));
+  } else {
+    for (CoverKind kind : {CoverKind::Popup, CoverKind::RolledUp}) {
+      const auto covers = CoveredReadings(kind, {kFirstPatch, kMiddlePatch, kLastPatch}, 5);
+      rows.insert(rows.end(), covers.begin(), covers.end());
+    }
   }
   if (!ManagedScreen::Here()) {
-    constexpr int kShards = 6;
     std::vector<ManagedScreen::Run> runs;
-    for (int shard = 0; shard < kShards; ++shard)
-      runs.push_back(
-          {QString::fromStdString(ThisTest()), {QString("VXCHECK_TEST_SHARD=%1/%2").arg(shard).arg(kShards)}});
+    for (const auto& [shards, composedThere] : {std::pair(6, false), std::pair(3, true)})
+      for (int shard = 0; shard < shards; ++shard) {
+        QStringList environment = {QString("VXCHECK_TEST_SHARD=%1/%2").arg(shard).arg(shards)};
+        if (composedThere) environment << "VXCHECK_TEST_COMPOSED=1";
+        runs.push_back({QString::fromStdString(ThisTest()), environment, {}, composedThere});
+      }
     RunThere(runs);
     return;
   }
@@ -263,6 +275,13 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   if (shard == 0) {
     SCOPED_TRACE("left alone");
     EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
+    EXPECT_EQ(Rows("MeasureSequence"), 1);
+    EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence")), 2.0);
+  }
+  if (shard == 1 && composed) {
+    const CoveredReading elsewhere{CoverKind::Elsewhere, kMiddlePatch, CoverStart::DuringReading, milliseconds(100)};
+    SCOPED_TRACE(Describe(elsewhere));
+    EXPECT_EQ(RunCovered(elsewhere).state, RunState::Finished);
     EXPECT_EQ(Rows("MeasureSequence"), 1);
     EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence")), 2.0);
   }
