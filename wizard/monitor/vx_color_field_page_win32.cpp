@@ -286,9 +286,10 @@ void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, co
 // screen shows the colour at the middle of the patch or of one of its
 // quarters (a window over the field may hide some of them).  A screen that
 // is never seen to show it (one that cannot be read back) is no longer
-// waited for on this page.
+// waited for on this page.  A field not shown yet (the colour a page
+// starts with) shows nothing to wait for.
 void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& rect) {
-  if (!screenReadBack_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  if (!screenReadBack_ || !IsWindowVisible(GetHWND()) || rect.right <= rect.left || rect.bottom <= rect.top) return;
   const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
   const int32_t along[][2] = {{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}};  // quarters of the width and height
   POINT points[5];
