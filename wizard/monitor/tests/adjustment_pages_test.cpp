@@ -115,12 +115,27 @@ TEST_F(AdjustmentPages, ColourFieldFindsTheCentredSensorAndPaintsThere) {
   EXPECT_EQ(shown.red, 200);
   field->Close();
 
-  // The next field reuses the area after a quick check.
+  // The next field, given its first colour before it shows (as a page's
+  // Start does), reuses the area after a quick check; its patches are on
+  // the screen once their settling starts, as the first one was nothing
+  // to wait for.
   const QsaPoint corner = data_.patchCorner1;
   TVxMonitorColorFieldPage* again = OpenField();
+  const QsaRGB blue{40, 30, 200};
+  Command(again, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&blue));
   EXPECT_EQ(again->ShowAndLocate(), 1);
   EXPECT_EQ(data_.patchAreaKnown, 1);
   EXPECT_EQ(data_.patchCorner1.h, corner.h);
+  static COLORREF settling;
+  VxSetPatchWait([](uint32_t wait) {
+    HDC dc = GetDC(nullptr);
+    settling = GetPixel(dc, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    ReleaseDC(nullptr, dc);
+    ShortWait(wait);
+  });
+  const QsaRGB green{30, 200, 40};
+  Command(again, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&green));
+  EXPECT_EQ(settling, RGB(30, 200, 40)) << "the patch settles before it is on the screen";
   again->Close();
 }
 
@@ -218,16 +233,19 @@ TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
   Drop(page);
 }
 
+// Answered No, the slow instrument's question sends the wizard back to the
+// targets, and a box says so first, and what to do.
 TEST_F(AdjustmentPages, GivingUpOnASlowInstrumentGoesBackAndLeavesThePageStartable) {
   auto* page = Show(new TVxMonitorCalibBrightnessPage(&host_, &data_));
   VxSetTickSource(Crawling);
   {
     wizard_test::BoxAnswerer answerer(IDNO);
     ClickStart(page);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90051)});
+    const std::string back = QsaFillInString(QsaGetString(93580), {QsaGetString(90448)});
+    EXPECT_EQ(answerer.Texts(), (std::vector<std::string>{QsaGetString(90051), back})) << "a jump without a word";
   }
   VxSetTickSource(nullptr);
-  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 1);  // to the display kind step
+  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 1);  // to the targets step
   EXPECT_EQ(page->IsBusy(), 0);
   EXPECT_EQ(page->ColorField(), nullptr);
   EXPECT_EQ(page->State(), kVxBrightnessIdle);  // the next click starts again
@@ -294,6 +312,59 @@ TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
   ASSERT_TRUE(PumpUntil([&] { return page->Timing().primariesDone == 1; }));
   Command(page, kVxCmdIndicatorStop, 0);
   Drop(page);
+  VxSetTickSource(nullptr);
+}
+
+// A stop can be handled while a patch of the loop's step waits for the
+// screen (a click sent from another program is taken there): at every such
+// moment of the pages that read the primaries (red, green, blue, then the
+// white shown), and with Start clicked in the same wait, the step ends
+// there and keeps nothing it read without the colour field: the next start
+// reads the primaries again and measures the white as the screen shows it,
+// without a box and without leaving the page.
+TEST_F(AdjustmentPages, AStopWhileAPatchWaitsEndsTheStepThereAtEveryMoment) {
+  static TVxMonitorCalibQualityPage* page = nullptr;
+  static int stopAt = -1, waits = 0;  // the patch of the step that stops (none before the loop runs)
+  static bool startToo = false;
+  VxSetPatchWait([](uint32_t wait) {
+    ShortWait(wait);
+    if (stopAt < 0 || waits++ != stopAt) return;
+    Command(page, kVxCmdIndicatorStop, 0);
+    if (startToo) ClickStart(page);
+  });
+  VxSetTickSource([] { return g_now += 1000; });  // no real pause before the primaries
+  data_.kelvin = 6500;
+  data_.targetLuminance = 120;
+  for (const bool whitePoint : {true, false})
+    for (int patch = 0; patch < 4; ++patch)
+      for (const bool start : {false, true}) {
+        startToo = start;
+        SCOPED_TRACE(std::string(whitePoint ? "white point page" : "luminance page") + ", stopped at patch " +
+                     std::to_string(patch) + (start ? ", Start clicked in the same wait" : ""));
+        data_.primariesMeasured = 0;
+        page = Show(whitePoint ? static_cast<TVxMonitorCalibQualityPage*>(new TVxMonitorCalibRGBPage(&host_, &data_))
+                               : new TVxMonitorCalibLCDLumPage(&host_, &data_));
+        wizard_test::BoxAnswerer answerer;
+        ClickStart(page);
+        ASSERT_EQ(page->IsBusy(), 1);
+        waits = 0;
+        stopAt = patch;
+        EXPECT_TRUE(PumpUntil([&] { return waits > patch; })) << "the step did not show that many patches";
+        stopAt = -1;
+        EXPECT_EQ(data_.primariesMeasured, patch == 3 ? 1 : 0) << "primaries kept from readings after the stop";
+        if (!start) {
+          EXPECT_EQ(page->IsBusy(), 0);
+          ClickStart(page);
+        }
+        const int value = whitePoint ? kVxValueKelvin : kVxValueLuminance;
+        ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() && page->SentValues().count(value) > 0; }, 30000));
+        if (whitePoint) EXPECT_NEAR(page->SentValues().at(kVxValueKelvin), 6500, 700);
+        EXPECT_EQ(data_.primariesMeasured, 1);
+        Command(page, kVxCmdIndicatorStop, 0);
+        EXPECT_EQ(host_.Count(kVxCmdGoToStep), 0);
+        EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+        Drop(page);
+      }
   VxSetTickSource(nullptr);
 }
 
