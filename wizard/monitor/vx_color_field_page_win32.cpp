@@ -157,7 +157,11 @@ bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
 
 bool VxBoxOverScreen(TDialog* window) {
   const HWND handle = LiveWindow(window);
-  return handle && IsWindowVisible(handle) && !IsWindowEnabled(handle);
+  if (!handle || !IsWindowVisible(handle)) return false;
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  const bool menuOpen = GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE);
+  return !IsWindowEnabled(handle) || menuOpen;
 }
 
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)

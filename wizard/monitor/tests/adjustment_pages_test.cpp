@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -548,5 +549,39 @@ TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheSt
   EXPECT_EQ(page->IsBusy(), 0);
   EXPECT_TRUE(IsWindowEnabled(frame));
   EXPECT_EQ(GetActiveWindow(), frame);
+  Drop(page);
+}
+
+// A menu opened over the running loop (File, as Alt+F opens it from the
+// windows over the screen) holds it as a box does: no patch is shown
+// while it is open, as it may cover the patch, and it answers at once.
+TEST_F(AdjustmentPages, AMenuOpenOverTheRunningLoopHoldsIt) {
+  static std::atomic<int> patches{0};
+  VxSetPatchWait([](uint32_t wait) {
+    ++patches;
+    ShortWait(wait);
+  });
+  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
+  ClickStart(page);
+  ASSERT_EQ(page->IsBusy(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
+  std::atomic<int> whileOpen{-1};
+  std::thread watcher([&] {
+    HWND menu = nullptr;
+    while (!(menu = FindWindowA("#32768", nullptr)) || !IsWindowVisible(menu)) Sleep(10);
+    const int before = patches;
+    Sleep(1500);  // longer than a patch and its reading
+    whileOpen = patches - before;
+    PostMessageA(host_.GetHWND(), WM_CANCELMODE, 0, 0);
+  });
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "Quit");
+  TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, host_.GetHWND(), nullptr);
+  watcher.join();
+  DestroyMenu(menu);
+  EXPECT_EQ(whileOpen, 0) << "patches shown under the menu";
+  const int after = patches;
+  EXPECT_TRUE(PumpUntil([&] { return patches > after; })) << "the loop does not go on after the menu";
+  Command(page, kVxCmdIndicatorStop, 0);
   Drop(page);
 }
