@@ -113,6 +113,14 @@ void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
   }
 }
 
+// The window system's events that wait (a box just closed by a key, the
+// activation the window manager gave its owner) taken in, as a message
+// wait takes them, without dispatching a message: the wizard's frame is
+// then asked for the keyboard after them, with the time of the last key, so
+// that a window manager neither refuses it as older than the box's keys
+// nor hands the keyboard to the windows going as those events come later.
+void TakeWindowSystemEvents() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
+
 // The page's frame active again and the page's control with the keyboard.
 void BringBackWizard(HWND frame) {
   if (!frame || !IsWindowVisible(frame)) return;
@@ -132,6 +140,7 @@ void VxHideOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
     if (IsWindowVisible(handle)) shown.push_back(window);
   }
   if (shown.empty()) return;
+  TakeWindowSystemEvents();
   const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
   const HWND active = GetActiveWindow();
   const bool boxActive = active && active != frame && !AmongWindows(handles, active) && IsWindowVisible(active);
