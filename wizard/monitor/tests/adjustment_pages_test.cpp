@@ -86,9 +86,25 @@ class AdjustmentPages : public wizard_test::PageTest {
     wizard_test::SaveScreenPicture(window, (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   static QsaRect ScreenRect() { return QsaRect{0, 0, int16_t(GetSystemMetrics(SM_CYSCREEN)), int16_t(GetSystemMetrics(SM_CXSCREEN))}; }
+  // The contrast loop running, its first needle sent, every patch it
+  // shows counted in patches_.
+  TVxMonitorCalibContrastPage* RunContrastLoop() {
+    patches_ = 0;
+    VxSetPatchWait([](uint32_t wait) {
+      ++patches_;
+      ShortWait(wait);
+    });
+    auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
+    ClickStart(page);
+    EXPECT_EQ(page->IsBusy(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
+    return page;
+  }
 
   TVxMonitorWizardData data_;
+  static std::atomic<int> patches_;
 };
+std::atomic<int> AdjustmentPages::patches_{0};
 
 TEST_F(AdjustmentPages, ColourFieldFindsTheCentredSensorAndPaintsThere) {
   TVxMonitorColorFieldPage* field = OpenField();
@@ -492,15 +508,8 @@ TEST_F(AdjustmentPages, EveryPageOverTheScreenGivesTheKeyboardBackAtEveryStop) {
 // box stays, now held by the wizard's window, which takes the keyboard
 // back once the box ends.
 TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheStop) {
-  static std::atomic<int> patches{0};
-  VxSetPatchWait([](uint32_t wait) {
-    ++patches;
-    ShortWait(wait);
-  });
-  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
-  ClickStart(page);
+  auto* page = RunContrastLoop();
   ASSERT_EQ(page->IsBusy(), 1);
-  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
   const HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
   const HWND frame = host_.GetHWND();
   struct Seen {
@@ -521,9 +530,9 @@ TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheSt
       if (stage == 0) {
         seen.ownerOver = GetWindow(about, GW_OWNER);
         seen.fieldHeld = !IsWindowEnabled(field);
-        const int before = patches;
+        const int before = patches_;
         Sleep(1500);  // longer than a patch and its reading
-        seen.patchesWhileOver = patches - before;
+        seen.patchesWhileOver = patches_ - before;
         stage = 1;
         PostMessageA(indicator, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (stage == 1 && !IsWindow(field)) {
@@ -556,22 +565,15 @@ TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheSt
 // windows over the screen) holds it as a box does: no patch is shown
 // while it is open, as it may cover the patch, and it answers at once.
 TEST_F(AdjustmentPages, AMenuOpenOverTheRunningLoopHoldsIt) {
-  static std::atomic<int> patches{0};
-  VxSetPatchWait([](uint32_t wait) {
-    ++patches;
-    ShortWait(wait);
-  });
-  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
-  ClickStart(page);
+  auto* page = RunContrastLoop();
   ASSERT_EQ(page->IsBusy(), 1);
-  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
   std::atomic<int> whileOpen{-1};
   std::thread watcher([&] {
     HWND menu = nullptr;
     while (!(menu = FindWindowA("#32768", nullptr)) || !IsWindowVisible(menu)) Sleep(10);
-    const int before = patches;
+    const int before = patches_;
     Sleep(1500);  // longer than a patch and its reading
-    whileOpen = patches - before;
+    whileOpen = patches_ - before;
     PostMessageA(host_.GetHWND(), WM_CANCELMODE, 0, 0);
   });
   HMENU menu = CreatePopupMenu();
@@ -580,8 +582,8 @@ TEST_F(AdjustmentPages, AMenuOpenOverTheRunningLoopHoldsIt) {
   watcher.join();
   DestroyMenu(menu);
   EXPECT_EQ(whileOpen, 0) << "patches shown under the menu";
-  const int after = patches;
-  EXPECT_TRUE(PumpUntil([&] { return patches > after; })) << "the loop does not go on after the menu";
+  const int after = patches_;
+  EXPECT_TRUE(PumpUntil([&] { return patches_ > after; })) << "the loop does not go on after the menu";
   Command(page, kVxCmdIndicatorStop, 0);
   Drop(page);
 }
