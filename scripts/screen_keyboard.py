@@ -17,6 +17,8 @@ written into it.
 """
 import ctypes
 import os
+import re
+import subprocess
 import threading
 import time
 
@@ -71,7 +73,8 @@ class ScreenKeyboard:
             focus = self._focus_on(x11, connection, int(window))
             if focus is not None:
                 with open(wanted, "w") as f:
-                    f.write("the keyboard is on the X window %#x, not on %#x\n" % (focus, int(window)))
+                    f.write("the keyboard is on the X window %#x (%s), not on %#x; the window manager's active "
+                            "window %s\n" % (focus, self._described(focus), int(window), self._active()))
                 os.replace(wanted, os.path.join(self.folder, KEYS_ELSEWHERE))
                 continue
             codes = [x11.XKeysymToKeycode(connection, x11.XStringToKeysym(n.encode())) for n in names]
@@ -82,6 +85,21 @@ class ScreenKeyboard:
             x11.XFlush(connection)
             os.replace(wanted, pressed)
         x11.XCloseDisplay(connection)
+
+    def _described(self, window):
+        """The X window's name and map state, as xwininfo tells them."""
+        info = subprocess.run(["xwininfo", "-display", self.display, "-id", str(window)], capture_output=True,
+                              text=True).stdout
+        name = re.search(r'xwininfo: Window id: \S+ (.*)', info)
+        state = re.search(r"Map State: (\S+)", info)
+        return "%s, %s" % (name.group(1) if name else "no name", state.group(1) if state else "not there")
+
+    def _active(self):
+        """The root window's _NET_ACTIVE_WINDOW, as xprop tells it."""
+        said = subprocess.run(["xprop", "-display", self.display, "-root", "_NET_ACTIVE_WINDOW"], capture_output=True,
+                              text=True).stdout.strip()
+        found = re.search(r"(0x[0-9a-f]+)", said)
+        return "%s (%s)" % (found.group(1), self._described(int(found.group(1), 16))) if found else "none"
 
     @staticmethod
     def _focus_on(x11, connection, window):

@@ -211,13 +211,20 @@ QsaStatus TVxPositioningDlg::MeasureAtPosition(double* spectrum36) {
 
 void TVxPositioningDlg::SelectReferencePoint(QsaRGB color) { ShowPlainColour(color, settleTime_); }
 
+void TVxPositioningDlg::SelectDisc(QsaPoint centre, int32_t radius) {
+  control_.ShowDisc(centre, radius);
+  WaitForScreen(settleTime_);
+}
+
 void TVxPositioningDlg::ShowPlainColour(QsaRGB color, uint32_t wait) {
   control_.ShowColor(color);
   control_.DrawNow();
-  // Waits like a sleep, without waking for messages; the window system
-  // may present what was drawn meanwhile (also without waiting).
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, 0);
+  WaitForScreen(wait);
 }
+
+// Waits like a sleep, without waking for messages; the window system
+// may present what was drawn meanwhile (also without waiting).
+void TVxPositioningDlg::WaitForScreen(uint32_t wait) { MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, 0); }
 
 // A failed reading starts the colours again from black.
 QsaStatus TVxPositioningDlg::LearnNextColour() {

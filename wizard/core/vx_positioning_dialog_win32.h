@@ -91,6 +91,10 @@ class TVxPositioningDlg : public TDialog {
   virtual QsaStatus MeasureAtPosition(double* spectrum36);
   // Shows the colour and lets the screen settle.
   virtual void SelectReferencePoint(QsaRGB color);
+  // Shows the black disc on white (ShowDisc) and lets the screen settle as
+  // for a reference colour: a reading taken before would see the screen
+  // as it was.
+  void SelectDisc(QsaPoint centre, int32_t radius);
   // Learns the seven colours, one a call: the next colour is shown, and a
   // call once it has settled measures it, so that the messages between
   // (a click that stops the positioning) are handled after one reading at
@@ -113,6 +117,7 @@ class TVxPositioningDlg : public TDialog {
   QsaStatus LearnNextColour();
   // The colour drawn over the control, then the milliseconds waited.
   void ShowPlainColour(QsaRGB color, uint32_t wait);
+  void WaitForScreen(uint32_t wait);
 
   TVxPositioningControl control_;
   int32_t controlItem_ = kPositioningControlItem;

@@ -49,8 +49,14 @@ void TVxMonitorCalibQualityPage::SetUpPage(int32_t text, int32_t textTop, const 
   UpdateNavigation();
 }
 
+// A click on Start handled inside the work (the user's stop and Start both
+// taken while a reading waited) starts the loop once that work is over.
 QsaStatus TVxMonitorCalibQualityPage::OnItemClicked(int16_t item) {
-  if (item == kStartItem) ToggleAdjustment(nullptr);
+  if (item != kStartItem) return kQsaOk;
+  if (working_)
+    startAsked_ = true;
+  else
+    ToggleAdjustment(nullptr);
   return kQsaOk;
 }
 
@@ -64,13 +70,22 @@ QsaStatus TVxMonitorCalibQualityPage::HandleCommand(TQsaEvent* event, int32_t co
   return TVxMonitorWizardPage::HandleCommand(event, command);
 }
 
-// The windows a stop put away are closed; no reading while a box or
-// dialog lies in front of the colour field: it may cover the patch the
-// instrument reads.
+// The windows a stop put away are closed and a Start asked meanwhile
+// taken; no reading while a box or dialog lies in front of the colour
+// field: it may cover the patch the instrument reads.  A tick that comes
+// inside the work (a box's messages) does nothing.
 QsaStatus TVxMonitorCalibQualityPage::OnTimer(TQsaEvent* event) {
+  if (working_) return kQsaOk;
   CloseWindowsPutAway();
+  if (startAsked_) {
+    startAsked_ = false;
+    if (!IsBusy()) ToggleAdjustment(nullptr);
+  }
   if (VxBoxOverScreen(field_)) return kQsaOk;
-  return TVxMonitorWizardPage::OnTimer(event);
+  working_ = true;
+  const QsaStatus status = TVxMonitorWizardPage::OnTimer(event);
+  working_ = false;
+  return status;
 }
 
 int TVxMonitorCalibQualityPage::UpdateIdleCursor() {
@@ -90,7 +105,10 @@ void TVxMonitorCalibQualityPage::StopAdjustment(int32_t goToDeviceStep) {
     QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(StepAfterDeviceCheck()));
 }
 
+// Every start and stop begins another run of the loop.  Start is off while
+// the loop starts, so that a second click cannot start it again meanwhile.
 void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
+  ++run_;
   if (IsBusy()) {
     EndBusy();
     PutAwayWindows();
@@ -98,24 +116,29 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
     start_.SetEnabled(1);
     return;
   }
+  start_.SetEnabled(0);
+  working_ = true;
+  const bool started = StartLoop(colour);
+  working_ = false;
+  if (!started) start_.SetEnabled(1);
+}
+
+// The colour field and the indicator up and the loop running; else the
+// user was told why not, and the wizard went where the cause is mended.
+bool TVxMonitorCalibQualityPage::StartLoop(const QsaRGB* colour) {
   const int32_t located = OpenColorField(colour);
-  if (located != kVxLocateGoOn) {
-    EndBusy();
-    if (located == kVxLocateSaturated) {
-      VxRestoreCursor();
-      QsaMessageBox(QsaGetString(kTextSaturatedSensor), kQsaBoxError, nullptr, GetHWND(), 0);
-    }
-    const int32_t step = located == kVxLocateSaturated ? StepAfterDeviceCheck()
-                         : data_->noMonitorCalibration ? kVxMonitorPositionStep
-                                                       : kVxMonitorModeStep;
-    if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(step));
-    return;
+  if (located == kVxLocateSaturated) {
+    VxRestoreCursor();
+    QsaMessageBox(QsaGetString(kTextSaturatedSensor), kQsaBoxError, nullptr, GetHWND(), 0);
+    if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(StepAfterDeviceCheck()));
   }
+  if (located != kVxLocateGoOn && located != kVxLocateSaturated) GoBackWithoutColourField(located);
+  if (located != kVxLocateGoOn) return false;
   CreateIndicator();
   if (indicator_ && indicator_->Create(kVxIndicatorCreateFlags, field_->GetHWND(), 0, 0) == kQsaOk) indicator_->Show();
-  start_.SetEnabled(0);
   BeginBusy();
   if (!data_->patchAreaKnown && !ConfirmWithoutArea()) ToggleAdjustment(nullptr);
+  return IsBusy();
 }
 
 // The colour field opened, showing the colour, and the instrument located
@@ -124,7 +147,7 @@ void TVxMonitorCalibQualityPage::ToggleAdjustment(const QsaRGB* colour) {
 int32_t TVxMonitorCalibQualityPage::OpenColorField(const QsaRGB* colour) {
   CloseWindows();
   field_ = VxOpenColorField(data_, this);
-  if (!field_) return kVxLocateGaveUp;
+  if (!field_) return kVxLocateNoField;
   if (colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
   const int32_t located = field_->ShowAndLocate();
   if (located != kVxLocateGoOn) CloseWindows();
@@ -214,18 +237,25 @@ void TVxMonitorCalibQualityPage::ShowMessage(int32_t text) {
 }
 
 QsaStatus TVxMonitorCalibQualityPage::ReadPatch(const QsaRGB* colour, icColorSpaceSignature space, double out[3]) {
+  const uint32_t run = run_;
   if (field_ && colour) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(colour));
   HideCursorOverField();
-  return VxMeasureColor(VxGetCurrentDevice(true), space, out);
+  const QsaStatus status = VxMeasureColor(VxGetCurrentDevice(true), space, out);
+  return RunEnded(run) ? kQsaCancelled : status;
 }
 
 QsaStatus TVxMonitorCalibQualityPage::MeasurePatch(QsaRGB colour, QsaColorRec* out, icColorSpaceSignature space) {
+  const uint32_t run = run_;
   const QsaStatus status = ReadPatch(&colour, space, out->value);
   out->space = space;
   QsaResetScreenSaverTimer();
-  if (status == kQsaOk) return kQsaOk;
-  ShowMessage(status == kQsaSensorSaturated ? kTextSaturatedSensor : 20710);
+  if (status == kQsaOk || RunEnded(run)) return status;
+  TellReadingFailed(status);
   return kQsaCancelled;
+}
+
+void TVxMonitorCalibQualityPage::TellReadingFailed(QsaStatus status) {
+  ShowMessage(status == kQsaSensorSaturated ? kTextSaturatedSensor : 20710);
 }
 
 QsaStatus TVxMonitorCalibQualityPage::MeasurePrimaries(bool reuse) {
@@ -234,9 +264,12 @@ QsaStatus TVxMonitorCalibQualityPage::MeasurePrimaries(bool reuse) {
   if (reuse && data_->primariesMeasured) return kQsaOk;
   const QsaRGB colours[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   double primaries[3][3];
+  const uint32_t run = run_;
   for (int i = 0; i < 3; ++i) {
     const QsaStatus status = ReadPatch(&colours[i], kQsaSigXYZ, primaries[i]);
-    if (status != kQsaOk) return status;
+    if (status == kQsaOk) continue;
+    if (!RunEnded(run)) TellReadingFailed(status);
+    return status;
   }
   if (field_) QsaSendCommand(field_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&kQsaWhite));
   BuildToneCurves(&data_->displayModel, 1.0, 1.0, 1.0);
@@ -269,12 +302,14 @@ void TVxMonitorCalibContrastPage::ToggleAdjustment(const QsaRGB* colour) {
 }
 
 QsaStatus TVxMonitorCalibContrastPage::DoPendingWork() {
+  const uint32_t run = Run();
   QsaColorRec m{};
   QsaStatus status = MeasurePatch(kQsaBlack, &m, kQsaSigLab);
   if (status == kQsaOk && blackRef_.value[0] + 0.1 < m.value[0]) {
     blackRef_ = m;
     status = MeasurePatch(kQsaWhite, &whiteRef_, kQsaSigLab);
   }
+  if (RunEnded(run)) return kQsaOk;
   if (status != kQsaOk) {
     StopAdjustment(1);
     return status;

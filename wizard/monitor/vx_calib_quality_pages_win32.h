@@ -49,7 +49,7 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   virtual void ToggleAdjustment(const QsaRGB* colour);
   virtual void CreateIndicator();
   // Shows the colour and reads it in the space; a failure is shown and
-  // gives 20002.
+  // gives 20002, as does a stop meanwhile (not shown).
   QsaStatus MeasurePatch(QsaRGB colour, QsaColorRec* out, icColorSpaceSignature space);
 
   TVxMonitorColorFieldPage* ColorField() const { return field_; }
@@ -71,19 +71,30 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   // Hides the cursor over the field unless it is near the indicator.
   void HideCursorOverField();
   // One reading in the space, the colour (when given) shown first; the
-  // instrument's own status (20304 without one).
+  // instrument's own status (20304 without one), 20002 when the loop was
+  // stopped meanwhile.
   QsaStatus ReadPatch(const QsaRGB* colour, icColorSpaceSignature space, double out[3]);
   // Red, green and blue read into the display model (tone curves of gamma
-  // 1), then white shown.  0 without an instrument; a reading's failure;
-  // 20002 (after message 90180) when the model takes no such primaries.
+  // 1), then white shown.  0 without an instrument; a reading's failure
+  // (told); 20002 (after message 90180) when the model takes no such
+  // primaries, or when the loop was stopped meanwhile (nothing kept).
   // With reuse, primaries measured earlier in the wizard are kept.
   QsaStatus MeasurePrimaries(bool reuse);
+  // A failed reading told: the sensor saturated, or no reading.
+  void TellReadingFailed(QsaStatus status);
+  // The loop's run, a new one at each start and stop.  A stop can be
+  // handled while a step of the loop waits for its patch (the box's or the
+  // patch's messages); the step then finds its run ended and leaves
+  // everything as the stop left it: no more readings, nothing kept.
+  uint32_t Run() const { return run_; }
+  bool RunEnded(uint32_t run) const { return run != run_; }
   // Shows the failure, the indicator hidden meanwhile.
   void ShowMessage(int32_t text);
   void SetIndicatorKind(int32_t kind) { indicatorKind_ = kind; }
   TVxStaticTextControl& Text() { return text_; }
 
  private:
+  bool StartLoop(const QsaRGB* colour);
   int32_t OpenColorField(const QsaRGB* colour);
   void CloseWindows();
   void PutAwayWindows();
@@ -98,6 +109,9 @@ class TVxMonitorCalibQualityPage : public TVxMonitorWizardPage {
   int32_t indicatorKind_;
   int32_t deviceLost_ = 0;
   VxIndicatorValues sent_;
+  uint32_t run_ = 0;
+  bool working_ = false;     // the loop starting, or a step of it under way
+  bool startAsked_ = false;  // Start clicked meanwhile: taken at the next tick
 };
 
 class TVxMonitorCalibContrastPage : public TVxMonitorCalibQualityPage {

@@ -113,6 +113,14 @@ void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
   }
 }
 
+// The window system's events that wait (a box just closed by a key, the
+// activation the window manager gave its owner) taken in, as a message
+// wait takes them, without dispatching a message: the wizard's frame is
+// then asked for the keyboard after them, with the time of the last key, so
+// that a window manager neither refuses it as older than the box's keys
+// nor hands the keyboard to the windows going as those events come later.
+void TakeWindowSystemEvents() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
+
 // The page's frame active again and the page's control with the keyboard.
 void BringBackWizard(HWND frame) {
   if (!frame || !IsWindowVisible(frame)) return;
@@ -132,6 +140,7 @@ void VxHideOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
     if (IsWindowVisible(handle)) shown.push_back(window);
   }
   if (shown.empty()) return;
+  TakeWindowSystemEvents();
   const HWND frame = page && page->GetHWND() ? GetAncestor(page->GetHWND(), GA_ROOT) : nullptr;
   const HWND active = GetActiveWindow();
   const bool boxActive = active && active != frame && !AmongWindows(handles, active) && IsWindowVisible(active);
@@ -157,7 +166,11 @@ bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
 
 bool VxBoxOverScreen(TDialog* window) {
   const HWND handle = LiveWindow(window);
-  return handle && IsWindowVisible(handle) && !IsWindowEnabled(handle);
+  if (!handle || !IsWindowVisible(handle)) return false;
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  const bool menuOpen = GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE);
+  return !IsWindowEnabled(handle) || menuOpen;
 }
 
 TVxMonitorColorFieldPage::TVxMonitorColorFieldPage(TVxProfilingData* data, TQsaObject* owner)
@@ -286,9 +299,10 @@ void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, co
 // screen shows the colour at the middle of the patch or of one of its
 // quarters (a window over the field may hide some of them).  A screen that
 // is never seen to show it (one that cannot be read back) is no longer
-// waited for on this page.
+// waited for on this page.  A field not shown yet (the colour a page
+// starts with) shows nothing to wait for.
 void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& rect) {
-  if (!screenReadBack_ || rect.right <= rect.left || rect.bottom <= rect.top) return;
+  if (!screenReadBack_ || !IsWindowVisible(GetHWND()) || rect.right <= rect.left || rect.bottom <= rect.top) return;
   const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
   const int32_t along[][2] = {{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}};  // quarters of the width and height
   POINT points[5];

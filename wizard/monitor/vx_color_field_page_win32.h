@@ -122,8 +122,10 @@ void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows);
 // indicator's Stop does: true when the message was that.
 bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam);
 // A box or dialog lies in front of the window over the screen and holds it
-// (a modal one disables its owner): the work shown there waits meanwhile,
-// as the box may cover the patch the instrument reads.
+// (a modal one disables its owner), or a menu of the program is open over
+// it (File opened from it): the work shown there waits meanwhile, as the
+// box or the menu may cover the patch the instrument reads, and the menu
+// takes its keys and clicks at once, not after each reading.
 bool VxBoxOverScreen(TDialog* window);
 
 // A colour field over the wizard's screen, linked to the page that opens it;

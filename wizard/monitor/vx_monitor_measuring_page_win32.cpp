@@ -144,9 +144,10 @@ QsaStatus TVxMonitorMeasuringPage::InitPage() {
 }
 
 // The colour field over the instrument and the indicator on it (measuring:
-// whether they are up).  When the user cancels the locating the page is not
-// shown and the wizard goes back; a sensor saturated while locating is told
-// at once and the wizard goes back to the instrument's step.
+// whether they are up).  When the user gives up the locating the page is
+// not shown and the wizard goes back, saying so; a sensor saturated while
+// locating is told at once and the wizard goes back to the instrument's
+// step.
 QsaStatus TVxMonitorMeasuringPage::OpenWindows(bool* measuring) {
   const TVxDisplayWindows& windows = VxDisplayWindows();
   if (!windows.openColorField) return kQsaOk;
@@ -158,8 +159,7 @@ QsaStatus TVxMonitorMeasuringPage::OpenWindows(bool* measuring) {
     if (located == kVxLocateSaturated)
       ReportSaturation();
     else
-      QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep,
-                     data_->noMonitorCalibration ? kVxMonitorPositionStep : kVxMonitorModeStep);
+      GoBackWithoutColourField(located);
     return kQsaOk;
   }
   *measuring = true;

@@ -187,26 +187,23 @@ QsaPoint TVxPilotPosDlg::SensorInClient() const {
   return p;
 }
 
-void TVxPilotPosDlg::ComputePatchArea() {
+bool TVxPilotPosDlg::ComputePatchArea() {
   const QsaPoint p = SensorInClient();
   QsaRect r{};
   GetItemRect(kPositioningControlItem, &r);
   const int32_t d = std::max({p.h - r.left, r.right - p.h, p.v - r.top, r.bottom - p.v});
   int32_t s = (d + 20) / 2;
   FindPatchSize(20, d + d / 3 + 50, &s);
-  if (p.h - s < r.left || p.h + s > r.right || p.v - s < r.top || p.v + s > r.bottom) {
-    StopTracking();
-    QsaMessageBox(QsaGetString(kTextPatchTooLarge), kQsaBoxInformation, nullptr, GetHWND(), 0);
-  }
   const QsaPoint at = data_->sensorPoint;
   data_->patchCorner1 = QsaPoint{int16_t(at.v - s), int16_t(at.h - s)};
   data_->patchCorner2 = QsaPoint{int16_t(at.v + s), int16_t(at.h + s)};
+  return p.h - s >= r.left && p.h + s <= r.right && p.v - s >= r.top && p.v + s <= r.bottom;
 }
 
 QsaStatus TVxPilotPosDlg::FindPatchSize(int32_t low, int32_t high, int32_t* size) {
   if (!size || low > high) return kQsaBadArgument;
   while (high - low > 10) {
-    GetControl().ShowDisc(SensorInClient(), *size);
+    SelectDisc(SensorInClient(), *size);
     QsaStatus status = MeasureAtPosition(nullptr);
     if (status != kQsaOk) return status;
     TTarvikDevice* device = VxGetCurrentDevice(true);
@@ -347,28 +344,15 @@ QsaStatus TVxMonitorPositionVxPage::HandleCommand(TQsaEvent* event, int32_t comm
   return TVxMonitorWizardPage::HandleCommand(event, command);
 }
 
+// A stop that comes while the positioning ends (the picture's close or the
+// indicator's, handled while a box is up) finds it ending and is not taken
+// again: the dialog is closed once, and each box shows once.
 void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
-  if (!Alive(dialog_)) return;
+  if (!Alive(dialog_) || finishing_) return;
+  finishing_ = true;
   if (code == TVxPilotPosDlg::kFound) code = TVxPilotPosDlg::kRunning;  // as if the user took the position
-  QsaPoint sensor{};
-  // Stopped before the gradient was read: the user only stopped, and the
-  // page is as it was before Start.
-  const bool stoppedUnread = code == TVxPilotPosDlg::kRunning && !dialog_->SensorPosition(&sensor);
-  if (code == TVxPilotPosDlg::kRunning && !stoppedUnread) {
-    data_->sensorPoint = sensor;
-    if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) code = TVxPilotPosDlg::kOutsideInner;
-  }
-  data_->LoadLinearVideoLut();
-  EndBusy();
-  if (!stoppedUnread) {
-    // White at the place found is the brightest the measuring shows: a
-    // sensor it saturates is told here, not after the measuring started.
-    QsaStatus measured = code == TVxPilotPosDlg::kRunning ? dialog_->MeasureWhite() : kQsaCancelled;
-    if (measured == kQsaOk) measured = dialog_->MeasureBlack();
-    if (measured == kQsaSensorSaturated) code = TVxPilotPosDlg::kSaturated;
-    positionKnown_ = measured == kQsaOk;
-    if (positionKnown_) dialog_->ComputePatchArea();
-  }
+  bool patchFits = true;
+  TakePosition(&code, &patchFits);
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
   dialog_->StopTracking();
   // The indicator goes with the picture, not before the references are
@@ -376,6 +360,37 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   // goes next (see VxHideOverScreen).
   dialog_->SetIndicator(nullptr);
   VxHideOverScreen(this, {indicator_, dialog_});
+  TellHowPositioningEnded(code, patchFits);
+  CloseDialog();
+  finishing_ = false;
+  UpdateNavigation();
+}
+
+// The place the dialog found, with white, black and the patch's size
+// measured there; code becomes why that failed.  Stopped before the
+// gradient was read, the user only stopped, and the page is as it was
+// before Start.
+void TVxMonitorPositionVxPage::TakePosition(int32_t* code, bool* patchFits) {
+  QsaPoint sensor{};
+  const bool stoppedUnread = *code == TVxPilotPosDlg::kRunning && !dialog_->SensorPosition(&sensor);
+  if (*code == TVxPilotPosDlg::kRunning && !stoppedUnread) {
+    data_->sensorPoint = sensor;
+    if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) *code = TVxPilotPosDlg::kOutsideInner;
+  }
+  data_->LoadLinearVideoLut();
+  EndBusy();
+  if (stoppedUnread) return;
+  // White at the place found is the brightest the measuring shows: a
+  // sensor it saturates is told here, not after the measuring started.
+  QsaStatus measured = *code == TVxPilotPosDlg::kRunning ? dialog_->MeasureWhite() : kQsaCancelled;
+  if (measured == kQsaOk) measured = dialog_->MeasureBlack();
+  if (measured == kQsaSensorSaturated) *code = TVxPilotPosDlg::kSaturated;
+  positionKnown_ = measured == kQsaOk;
+  if (positionKnown_) *patchFits = dialog_->ComputePatchArea();
+}
+
+// The boxes over the page, once the windows over the screen are gone.
+void TVxMonitorPositionVxPage::TellHowPositioningEnded(int32_t code, bool patchFits) {
   const HWND over = GetHWND();
   if (code == TVxPilotPosDlg::kSaturated)
     QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
@@ -389,8 +404,7 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
     const std::string again = QsaFillInString(QsaGetString(kTextNotFound), {QsaGetString(kTextPosition)});
     QsaMessageBox(again.c_str(), kQsaBoxInformation, nullptr, over, 0);
   }
-  CloseDialog();
-  UpdateNavigation();
+  if (!patchFits) QsaMessageBox(QsaGetString(kTextPatchTooLarge), kQsaBoxInformation, nullptr, over, 0);
 }
 
 // A projector measured without a known position is measured over the whole

@@ -42,7 +42,10 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
 
   QsaStatus MeasureWhite();
   QsaStatus MeasureBlack();
-  void ComputePatchArea();
+  // The patch around the sensor's place (the data's patch corners): the
+  // disc the instrument's aperture sees found by FindPatchSize.  Whether
+  // that patch lies on the screen.
+  bool ComputePatchArea();
   // Bisects the radius of the black disc at which the instrument sees
   // less than a tenth of the white's light: 20003 for a null size or
   // low > high.
@@ -105,6 +108,8 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   void SetUpPrecalibration();
   void ShowToggle();
   QsaStatus StartPositioning();
+  void TakePosition(int32_t* code, bool* patchFits);
+  void TellHowPositioningEnded(int32_t code, bool patchFits);
   void CloseIndicator();
   void CloseDialog();
 
@@ -115,5 +120,6 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   TDialog* indicator_ = nullptr;
   int32_t enteredBackwards_ = 0;
   bool positionKnown_ = false;
+  bool finishing_ = false;  // FinishPositioning under way (its boxes up)
   uint32_t startTicks_ = 0;
 };

@@ -22,6 +22,11 @@ class TVxMonitorWizardPage : public TVxWizardPage {
   // current instrument, or with another one than at the page's start, the
   // owner is told to end the wizard (5015).
   int32_t StepAfterDeviceCheck();
+  // The colour field could not be opened, or the user gave up looking for
+  // the instrument on it (kVxLocateNoField, kVxLocateGaveUp): a box says
+  // so, where the wizard goes and what to do, and the wizard goes back to
+  // the targets (to the positioning for a display not calibrated).
+  void GoBackWithoutColourField(int32_t located);
 
  protected:
   TVxMonitorWizardData* data_;

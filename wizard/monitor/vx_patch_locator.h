@@ -28,6 +28,7 @@ enum : int32_t {
   kVxLocateGaveUp = 0,     // the user gave up after a slow reading
   kVxLocateGoOn = 1,       // located, confirmed, too dim to tell, or not found
   kVxLocateSaturated = 2,  // the light saturates the sensor: nothing can be measured
+  kVxLocateNoField = 3,    // the colour field could not be opened: nothing was looked for
 };
 
 // What the locator needs of the colour field.  Rectangles are in the

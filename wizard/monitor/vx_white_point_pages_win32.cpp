@@ -14,6 +14,8 @@ constexpr uint32_t kWhitePause = 10;  // ms between two white readings
 constexpr int32_t kRadioLayout = kVxTextLeft | kVxTextMiddle;  // 33
 // The two ways of reaching the white: the monitor's gain controls or its presets.
 constexpr int32_t kTextRgbControls = 90531, kTextPresets = 90532;
+// The white read does not fit the primaries read at the start.
+constexpr int32_t kTextImplausible = 90180;
 
 }  // namespace
 
@@ -78,10 +80,13 @@ void TVxMonitorCalibRGBPage::ToggleAdjustment(const QsaRGB*) {
   SendToIndicator(kVxCmdDisableStop);
 }
 
+// A stop handled while a reading waited ends the step there (RunEnded).
 QsaStatus TVxMonitorCalibRGBPage::DoPendingWork() {
+  const uint32_t run = Run();
   if (!timing_.primariesDone) {
     if (!timing_.Elapsed(kVxPrimariesPause)) return kQsaOk;
     const QsaStatus status = MeasurePrimaries(false);
+    if (RunEnded(run)) return kQsaOk;
     SendToIndicator(kVxCmdEnableStop);
     if (status == kQsaCancelled) {
       ToggleAdjustment(nullptr);
@@ -94,7 +99,9 @@ QsaStatus TVxMonitorCalibRGBPage::DoPendingWork() {
     return kQsaOk;
   }
   if (!timing_.Elapsed(kWhitePause)) return kQsaOk;
-  if (MeasureWhite() != kQsaOk)
+  const QsaStatus status = MeasureWhite();
+  if (RunEnded(run)) return kQsaOk;
+  if (status != kQsaOk)
     StopAdjustment(1);
   else
     timing_.Mark();
@@ -104,12 +111,19 @@ QsaStatus TVxMonitorCalibRGBPage::DoPendingWork() {
 QsaStatus TVxMonitorCalibRGBPage::MeasureWhite() {
   if (!VxGetCurrentDevice(true)) return kQsaOk;
   double m[3];
+  const uint32_t run = Run();
   QsaStatus status = ReadPatch(nullptr, kQsaSigXYZ, m);
-  if (status != kQsaOk) return status;
+  if (status != kQsaOk) {
+    if (!RunEnded(run)) TellReadingFailed(status);
+    return status;
+  }
   const bool absolute = data_->useTargetLuminance && !data_->isLCDDisplay;
   VxWhitePointReading reading;
   status = VxReadWhitePoint(data_->displayModel, m, targetWhite_, absolute, data_->targetLuminance, &reading);
-  if (status != kQsaOk) return status;
+  if (status != kQsaOk) {
+    ShowMessage(kTextImplausible);
+    return status;
+  }
   SendToIndicator(VxIndicatorValues{{kVxValueRed, reading.deviation[0]},
                                     {kVxValueGreen, reading.deviation[1]},
                                     {kVxValueBlue, reading.deviation[2]},
@@ -144,10 +158,14 @@ void TVxMonitorCalibLCDLumPage::ToggleAdjustment(const QsaRGB*) {
 
 QsaStatus TVxMonitorCalibLCDLumPage::DoPendingWork() {
   if (!timing_.Elapsed(kVxPrimariesPause)) return kQsaOk;
+  const uint32_t run = Run();
   if (timing_.primariesDone) {
-    if (MeasureLuminance() != kQsaOk) StopAdjustment(1);
+    const QsaStatus status = MeasureLuminance();
+    if (RunEnded(run)) return kQsaOk;
+    if (status != kQsaOk) StopAdjustment(1);
   } else {
     const QsaStatus status = MeasurePrimaries(true);  // unless the white point page read them in this run
+    if (RunEnded(run)) return kQsaOk;
     SendToIndicator(kVxCmdEnableStop);
     if (status == kQsaCancelled)
       ToggleAdjustment(nullptr);
@@ -161,13 +179,21 @@ QsaStatus TVxMonitorCalibLCDLumPage::DoPendingWork() {
 }
 
 QsaStatus TVxMonitorCalibLCDLumPage::MeasureLuminance() {
-  if (!VxGetCurrentDevice(true)) return kQsaNoDevice;
+  if (!VxGetCurrentDevice(true)) {
+    TellReadingFailed(kQsaNoDevice);
+    return kQsaNoDevice;
+  }
   double m[3];
+  const uint32_t run = Run();
   QsaStatus status = ReadPatch(nullptr, kQsaSigXYZ, m);
+  if (status != kQsaOk && !RunEnded(run)) TellReadingFailed(status);
   if (status != kQsaOk || !Indicator()) return status;
   double scale = 0.0;
   status = VxDisplayModelWhiteScale(&data_->displayModel, m, targetWhite_, &scale);
-  if (status != kQsaOk) return status;
+  if (status != kQsaOk) {
+    ShowMessage(kTextImplausible);
+    return status;
+  }
   const double luminance = scale * targetWhite_[1];
   SendToIndicator(VxIndicatorValues{{kVxValueLuminance, luminance},
                                     {kVxValueTargetLuminance, data_->targetLuminance},

@@ -32,7 +32,9 @@ class TVxMonitorCalibRGBPage : public TVxMonitorCalibQualityPage {
   QsaStatus OnItemClicked(int16_t item) override;
   void ToggleAdjustment(const QsaRGB* colour) override;
   QsaStatus DoPendingWork() override;
-  // One reading of the white shown, sent to the indicator.
+  // One reading of the white shown, sent to the indicator.  A failed
+  // reading, or a white the display model cannot place (the primaries
+  // read at the start do not fit it), is told before its status returns.
   QsaStatus MeasureWhite();
 
   const VxAdjustmentTiming& Timing() const { return timing_; }
@@ -53,6 +55,8 @@ class TVxMonitorCalibLCDLumPage : public TVxMonitorCalibQualityPage {
   void OnNext() override { RequestNext(); }
   void ToggleAdjustment(const QsaRGB* colour) override;
   QsaStatus DoPendingWork() override;
+  // The luminance reachable at the target white, sent to the indicator;
+  // failures told as the white point page's.
   QsaStatus MeasureLuminance();
 
   const VxAdjustmentTiming& Timing() const { return timing_; }

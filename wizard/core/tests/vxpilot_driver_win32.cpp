@@ -827,14 +827,35 @@ bool Driver::BoxShown() const {
           }).empty();
 }
 
+void Driver::LeaveBoxesToRoad(std::function<bool(const std::string&)> which) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  leftToRoad_ = std::move(which);
+}
+
+bool Driver::LeftToRoad(HWND box) const {
+  std::function<bool(const std::string&)> which;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    which = leftToRoad_;
+  }
+  return which && IsMessageBox(box) && which(TextOf(GetDlgItem(box, kMessageBoxText)));
+}
+
+HWND Driver::BoxLeftToRoad() const {
+  return First(Windows(nullptr, [&](HWND w) {
+    return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w) && LeftToRoad(w);
+  }));
+}
+
 // The answering thread: every 100 ms the program's boxes and file dialogs.
 void Driver::Answer() {
   while (!stop_ && WaitForSingleObject(process_.hProcess, 100) == WAIT_TIMEOUT) {
     for (HWND w : Windows(nullptr, [&](HWND w) {
            return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w);
          })) {
-      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end() || GetDlgItem(w, kPrinterChooser))
-        continue;  // a print dialog is the road's to answer
+      if (std::find(answered_.begin(), answered_.end(), w) != answered_.end() || GetDlgItem(w, kPrinterChooser) ||
+          LeftToRoad(w))
+        continue;  // a print dialog is the road's to answer, and so are the boxes left to it
       if (IsMessageBox(w)) AnswerBox(w);
       else if (GetDlgItem(w, kFileNameBox)) AnswerFileDialog(w, kFileNameBox);
       else if (GetDlgItem(w, kFileNameEdit)) AnswerFileDialog(w, kFileNameEdit);

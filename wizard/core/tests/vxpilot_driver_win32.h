@@ -234,6 +234,11 @@ class Driver {
   int FilesAnswered() const { return filesAnswered_; }
   std::vector<std::string> BoxTexts() const;
   bool BoxShown() const;
+  // The boxes whose text the test accepts are left to the road, which
+  // answers them as a user does (null: the driver answers every box).
+  void LeaveBoxesToRoad(std::function<bool(const std::string&)> which);
+  // A box of the program left to the road that shows (null: none).
+  HWND BoxLeftToRoad() const;
 
   // A click on the preview right and down of the middle one (negative:
   // left, up) of a picture page's previews; false without one.  The page's
@@ -261,6 +266,7 @@ class Driver {
   bool Press(POINT button, const std::string& going, const std::string& to, int seconds,
              const std::function<bool(HWND)>& isPage);
   void Answer();
+  bool LeftToRoad(HWND box) const;
   void AnswerBox(HWND box);
   void AnswerFileDialog(HWND dialog, int nameItem);
   HWND MainWizard();
@@ -284,6 +290,7 @@ class Driver {
   HWND frame_ = nullptr, wizard_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<std::string> files_, boxTexts_;
+  std::function<bool(const std::string&)> leftToRoad_;
   std::atomic<int> filesAnswered_{0};
   std::vector<HWND> answered_;
   std::atomic<bool> stop_{false};

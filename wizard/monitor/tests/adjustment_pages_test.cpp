@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -85,9 +86,25 @@ class AdjustmentPages : public wizard_test::PageTest {
     wizard_test::SaveScreenPicture(window, (std::string(TEST_OUTPUT_DIR) + "/") + name);
   }
   static QsaRect ScreenRect() { return QsaRect{0, 0, int16_t(GetSystemMetrics(SM_CYSCREEN)), int16_t(GetSystemMetrics(SM_CXSCREEN))}; }
+  // The contrast loop running, its first needle sent, every patch it
+  // shows counted in patches_.
+  TVxMonitorCalibContrastPage* RunContrastLoop() {
+    patches_ = 0;
+    VxSetPatchWait([](uint32_t wait) {
+      ++patches_;
+      ShortWait(wait);
+    });
+    auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
+    ClickStart(page);
+    EXPECT_EQ(page->IsBusy(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
+    return page;
+  }
 
   TVxMonitorWizardData data_;
+  static std::atomic<int> patches_;
 };
+std::atomic<int> AdjustmentPages::patches_{0};
 
 TEST_F(AdjustmentPages, ColourFieldFindsTheCentredSensorAndPaintsThere) {
   TVxMonitorColorFieldPage* field = OpenField();
@@ -115,12 +132,27 @@ TEST_F(AdjustmentPages, ColourFieldFindsTheCentredSensorAndPaintsThere) {
   EXPECT_EQ(shown.red, 200);
   field->Close();
 
-  // The next field reuses the area after a quick check.
+  // The next field, given its first colour before it shows (as a page's
+  // Start does), reuses the area after a quick check; its patches are on
+  // the screen once their settling starts, as the first one was nothing
+  // to wait for.
   const QsaPoint corner = data_.patchCorner1;
   TVxMonitorColorFieldPage* again = OpenField();
+  const QsaRGB blue{40, 30, 200};
+  Command(again, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&blue));
   EXPECT_EQ(again->ShowAndLocate(), 1);
   EXPECT_EQ(data_.patchAreaKnown, 1);
   EXPECT_EQ(data_.patchCorner1.h, corner.h);
+  static COLORREF settling;
+  VxSetPatchWait([](uint32_t wait) {
+    HDC dc = GetDC(nullptr);
+    settling = GetPixel(dc, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    ReleaseDC(nullptr, dc);
+    ShortWait(wait);
+  });
+  const QsaRGB green{30, 200, 40};
+  Command(again, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&green));
+  EXPECT_EQ(settling, RGB(30, 200, 40)) << "the patch settles before it is on the screen";
   again->Close();
 }
 
@@ -218,16 +250,19 @@ TEST_F(AdjustmentPages, NoToTheUnlocatedAreaQuestionStopsTheLoop) {
   Drop(page);
 }
 
+// Answered No, the slow instrument's question sends the wizard back to the
+// targets, and a box says so first, and what to do.
 TEST_F(AdjustmentPages, GivingUpOnASlowInstrumentGoesBackAndLeavesThePageStartable) {
   auto* page = Show(new TVxMonitorCalibBrightnessPage(&host_, &data_));
   VxSetTickSource(Crawling);
   {
     wizard_test::BoxAnswerer answerer(IDNO);
     ClickStart(page);
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90051)});
+    const std::string back = QsaFillInString(QsaGetString(93580), {QsaGetString(90448)});
+    EXPECT_EQ(answerer.Texts(), (std::vector<std::string>{QsaGetString(90051), back})) << "a jump without a word";
   }
   VxSetTickSource(nullptr);
-  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 1);  // to the display kind step
+  EXPECT_EQ(host_.Count(kVxCmdGoToStep), 1);  // to the targets step
   EXPECT_EQ(page->IsBusy(), 0);
   EXPECT_EQ(page->ColorField(), nullptr);
   EXPECT_EQ(page->State(), kVxBrightnessIdle);  // the next click starts again
@@ -294,6 +329,59 @@ TEST_F(AdjustmentPages, WhitePointPageReadsThePrimariesAfterThePauseThenWhite) {
   ASSERT_TRUE(PumpUntil([&] { return page->Timing().primariesDone == 1; }));
   Command(page, kVxCmdIndicatorStop, 0);
   Drop(page);
+  VxSetTickSource(nullptr);
+}
+
+// A stop can be handled while a patch of the loop's step waits for the
+// screen (a click sent from another program is taken there): at every such
+// moment of the pages that read the primaries (red, green, blue, then the
+// white shown), and with Start clicked in the same wait, the step ends
+// there and keeps nothing it read without the colour field: the next start
+// reads the primaries again and measures the white as the screen shows it,
+// without a box and without leaving the page.
+TEST_F(AdjustmentPages, AStopWhileAPatchWaitsEndsTheStepThereAtEveryMoment) {
+  static TVxMonitorCalibQualityPage* page = nullptr;
+  static int stopAt = -1, waits = 0;  // the patch of the step that stops (none before the loop runs)
+  static bool startToo = false;
+  VxSetPatchWait([](uint32_t wait) {
+    ShortWait(wait);
+    if (stopAt < 0 || waits++ != stopAt) return;
+    Command(page, kVxCmdIndicatorStop, 0);
+    if (startToo) ClickStart(page);
+  });
+  VxSetTickSource([] { return g_now += 1000; });  // no real pause before the primaries
+  data_.kelvin = 6500;
+  data_.targetLuminance = 120;
+  for (const bool whitePoint : {true, false})
+    for (int patch = 0; patch < 4; ++patch)
+      for (const bool start : {false, true}) {
+        startToo = start;
+        SCOPED_TRACE(std::string(whitePoint ? "white point page" : "luminance page") + ", stopped at patch " +
+                     std::to_string(patch) + (start ? ", Start clicked in the same wait" : ""));
+        data_.primariesMeasured = 0;
+        page = Show(whitePoint ? static_cast<TVxMonitorCalibQualityPage*>(new TVxMonitorCalibRGBPage(&host_, &data_))
+                               : new TVxMonitorCalibLCDLumPage(&host_, &data_));
+        wizard_test::BoxAnswerer answerer;
+        ClickStart(page);
+        ASSERT_EQ(page->IsBusy(), 1);
+        waits = 0;
+        stopAt = patch;
+        EXPECT_TRUE(PumpUntil([&] { return waits > patch; })) << "the step did not show that many patches";
+        stopAt = -1;
+        EXPECT_EQ(data_.primariesMeasured, patch == 3 ? 1 : 0) << "primaries kept from readings after the stop";
+        if (!start) {
+          EXPECT_EQ(page->IsBusy(), 0);
+          ClickStart(page);
+        }
+        const int value = whitePoint ? kVxValueKelvin : kVxValueLuminance;
+        ASSERT_TRUE(PumpUntil([&] { return page->IsBusy() && page->SentValues().count(value) > 0; }, 30000));
+        if (whitePoint) EXPECT_NEAR(page->SentValues().at(kVxValueKelvin), 6500, 700);
+        EXPECT_EQ(data_.primariesMeasured, 1);
+        Command(page, kVxCmdIndicatorStop, 0);
+        EXPECT_EQ(host_.Count(kVxCmdGoToStep), 0);
+        EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+        Drop(page);
+      }
   VxSetTickSource(nullptr);
 }
 
@@ -420,15 +508,8 @@ TEST_F(AdjustmentPages, EveryPageOverTheScreenGivesTheKeyboardBackAtEveryStop) {
 // box stays, now held by the wizard's window, which takes the keyboard
 // back once the box ends.
 TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheStop) {
-  static std::atomic<int> patches{0};
-  VxSetPatchWait([](uint32_t wait) {
-    ++patches;
-    ShortWait(wait);
-  });
-  auto* page = Show(new TVxMonitorCalibContrastPage(&host_, &data_));
-  ClickStart(page);
+  auto* page = RunContrastLoop();
   ASSERT_EQ(page->IsBusy(), 1);
-  ASSERT_TRUE(PumpUntil([&] { return page->SentValues().count(kVxValueContrastNeedle) > 0; }));
   const HWND field = page->ColorField()->GetHWND(), indicator = page->Indicator()->GetHWND();
   const HWND frame = host_.GetHWND();
   struct Seen {
@@ -449,9 +530,9 @@ TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheSt
       if (stage == 0) {
         seen.ownerOver = GetWindow(about, GW_OWNER);
         seen.fieldHeld = !IsWindowEnabled(field);
-        const int before = patches;
+        const int before = patches_;
         Sleep(1500);  // longer than a patch and its reading
-        seen.patchesWhileOver = patches - before;
+        seen.patchesWhileOver = patches_ - before;
         stage = 1;
         PostMessageA(indicator, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (stage == 1 && !IsWindow(field)) {
@@ -477,5 +558,32 @@ TEST_F(AdjustmentPages, TheAboutBoxOverTheRunningLoopLiesInFrontAndOutlivesTheSt
   EXPECT_EQ(page->IsBusy(), 0);
   EXPECT_TRUE(IsWindowEnabled(frame));
   EXPECT_EQ(GetActiveWindow(), frame);
+  Drop(page);
+}
+
+// A menu opened over the running loop (File, as Alt+F opens it from the
+// windows over the screen) holds it as a box does: no patch is shown
+// while it is open, as it may cover the patch, and it answers at once.
+TEST_F(AdjustmentPages, AMenuOpenOverTheRunningLoopHoldsIt) {
+  auto* page = RunContrastLoop();
+  ASSERT_EQ(page->IsBusy(), 1);
+  std::atomic<int> whileOpen{-1};
+  std::thread watcher([&] {
+    HWND menu = nullptr;
+    while (!(menu = FindWindowA("#32768", nullptr)) || !IsWindowVisible(menu)) Sleep(10);
+    const int before = patches_;
+    Sleep(1500);  // longer than a patch and its reading
+    whileOpen = patches_ - before;
+    PostMessageA(host_.GetHWND(), WM_CANCELMODE, 0, 0);
+  });
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING, 1, "Quit");
+  TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, host_.GetHWND(), nullptr);
+  watcher.join();
+  DestroyMenu(menu);
+  EXPECT_EQ(whileOpen, 0) << "patches shown under the menu";
+  const int after = patches_;
+  EXPECT_TRUE(PumpUntil([&] { return patches_ > after; })) << "the loop does not go on after the menu";
+  Command(page, kVxCmdIndicatorStop, 0);
   Drop(page);
 }

@@ -35,6 +35,8 @@ constexpr char kCalibrated[] = "The instrument is calibrated. Click Next.";
 constexpr char kFound[] = "The instrument was found in the projected image: click Next to measure.";
 constexpr char kAboutTitle[] = "About Orvix Pilot";
 constexpr char kStart[] = "Start";
+// The questions before quitting, whose default No keeps the work.
+constexpr char kQuitAnyway[] = "Quit anyway?";
 
 // The ways a user stops the work the windows over the screen show, all
 // from the indicator, the small window in front: its Stop clicked, Space
@@ -227,12 +229,49 @@ class DisplayRoad {
     HWND about = AboutOverTheScreen("the measuring");
     if (!about) return false;
     d_.Snapshot(picture + "_about", GetDesktopWindow());
-    if (!CloseAbout(about, "over the measuring")) return false;
+    if (!CloseAbout(about, "over the measuring") || !QuitRefusedUntilTheEnd(process)) return false;
     if (!d_.WaitFor([&] { return vxpilot_driver::IsDonePage(d_.Page()); }, options_.timeoutSeconds,
                     "the measuring to end on the done page", vxpilot_driver::kLongWaitPoll))
       return false;
     d_.Log("measured and computed in " + std::to_string(int(d_.Seconds() - start)) + " s");
     return true;
+  }
+  // Near the measuring's end, Control+Q typed on the screen's keyboard to
+  // whichever window has it and its question answered No with Return in the
+  // box, round after round while the measuring windows show (the page
+  // measures between the rounds, not under a box): so the measuring ends
+  // just after a box closed, or while the keys or a box are on their way
+  // (a question then comes over the page), until the done page shows; then
+  // the keyboard must come back to it (Save).
+  bool QuitRefusedUntilTheEnd(DWORD process) {
+    using vxpilot_driver::IsDonePage;
+    if (!d_.WaitFor([&] { return ProgressShown(process) >= 0.95 || IsDonePage(d_.Page()); }, options_.timeoutSeconds,
+                    "the measuring indicator's progress near its end", vxpilot_driver::kLongWaitPoll))
+      return false;
+    d_.LeaveBoxesToRoad([](const std::string& text) { return text.find(kQuitAnyway) != std::string::npos; });
+    int refused = 0;
+    for (HWND box = nullptr;; ++refused) {
+      if (!OverScreenGone() && !d_.TypeKeys(nullptr, {VK_CONTROL, 'Q'}, "Control+Q near the measuring's end"))
+        return false;
+      if (!d_.WaitFor([&] { return (box = d_.BoxLeftToRoad()) || IsDonePage(d_.Page()); }, options_.timeoutSeconds,
+                      "the question after Control+Q near the measuring's end, or the done page"))
+        return false;
+      if (!box) break;
+      if (!d_.TypeKeys(box, {VK_RETURN}, "Return in the question near the measuring's end") ||
+          !d_.WaitFor([&] { return !IsWindow(box); }, 60, "the question closed by Return (No)"))
+        return false;
+    }
+    d_.Log("quitting refused " + std::to_string(refused) + " times near the measuring's end");
+    return true;
+  }
+  // The question of a Control+Q typed as the measuring windows went, which
+  // the frame took (handled by the time the done page proposes a name),
+  // refused as the others; the boxes are the driver's to answer again.
+  bool RefuseLateQuestion() {
+    HWND box = d_.BoxLeftToRoad();
+    d_.LeaveBoxesToRoad(nullptr);
+    return !box || (d_.TypeKeys(box, {VK_RETURN}, "Return in the question after the measuring's end") &&
+                    d_.WaitFor([&] { return !IsWindow(box); }, 60, "the question after the end closed by Return"));
   }
   // The last page saves and installs on Next, which ends the wizard and
   // shows the start page again.
@@ -242,7 +281,7 @@ class DisplayRoad {
       return false;
     d_.Snapshot(picture);
     result_.summaryLuminance = SummaryLuminance(d_);
-    if (!KeysReachThePage("the done page")) return false;
+    if (!RefuseLateQuestion() || !KeysReachThePage("the done page")) return false;
     if (!d_.SaveWithNext(options_.profileName)) return false;
     d_.Snapshot(picture + "_then_start_page");  // Next saved, installed and ended the wizard
     return true;

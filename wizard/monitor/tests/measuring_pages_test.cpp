@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fstream>
 #include <functional>
@@ -440,6 +441,48 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
       EXPECT_EQ(data.sensorPoint.h, before.h);
       EXPECT_EQ(data.sensorPoint.v, before.v);
     }
+    Drop(page);
+  }
+}
+
+// An instrument whose aperture needs a patch wider than the screen holds
+// around it (a tall sensor near the screen's left edge) is told so once,
+// over the page once the picture is gone, the patch kept as measured.  The
+// user's close of the picture or Escape in it, taken while that
+// box is up, finds the positioning ending: no second box, and the dialog
+// closed once (a stop taken again closed it under the first box's caller).
+TEST_F(MeasuringPages, APatchTooLargeIsToldOnceAndAStopMeanwhileIsNotTakenAgain) {
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const std::string tall = "sensor = 0, " + std::to_string(height / 5) + ", " + std::to_string(width / 4) + ", " +
+                           std::to_string(height * 3 / 5);
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "the picture closed" : "Escape in the picture");
+    Instrument(tall.c_str());
+    TVxMonitorWizardData data;
+    data.kind = kVxProjectorKind;
+    auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+    ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
+    ASSERT_NE(page->PositionDialog(), nullptr);
+    const HWND picture = page->PositionDialog()->GetHWND();
+    bool picturedOrGone = true;
+    std::atomic<int> told{0};
+    wizard_test::BoxAnswerer answerer({IDOK}, 0, [&](const std::string&) {
+      if (told++) return;
+      picturedOrGone = !IsWindowVisible(picture);
+      if (closed)
+        PostMessageA(picture, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else
+        PostMessageA(picture, WM_COMMAND, IDCANCEL, 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog(); }, 120000)) << "the positioning did not end";
+    wizard_test::Pump();
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90182)});
+    EXPECT_TRUE(picturedOrGone) << "the box showed over the picture";
+    EXPECT_FALSE(IsWindow(picture));
+    EXPECT_TRUE(page->PositionKnown());
+    EXPECT_FALSE(page->IsBusy());
+    EXPECT_LT(data.patchCorner1.h, 0) << "the patch kept as measured, wider than the room left of the sensor";
+    EXPECT_NEAR(data.sensorPoint.h, width / 8, 24);
     Drop(page);
   }
 }
