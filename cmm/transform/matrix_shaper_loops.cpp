@@ -4,6 +4,7 @@
 // pixels.  Lab destinations look the CIE lightness function up in one
 // table by octaves, shared by every transform.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -50,24 +51,50 @@ constexpr float kFromLabScale[3] = {float(100.0 / 65535 / 116), float(0.002 / 25
 constexpr float kFromLabBias[3] = {float(16.0 / 116), float(-128 * 0.002), float(128 * 0.005)};
 constexpr float kLabCubeFrom = float(6.0 / 29), kLabLineSlope = float(3 * (6.0 / 29) * (6.0 / 29));
 
-// f at the start of every bucket from kLabLowest to kLabHighest, and once
-// more.
-struct LabFTable {
-  uint32_t base = QsaFloatBits(kLabLowest) >> kLabShift;
-  std::vector<float> f;
-  LabFTable() {
-    const uint32_t last = QsaFloatBits(kLabHighest) >> kLabShift;
-    for (uint32_t key = base; key <= last + 1; ++key) {
-      const double t = QsaFloatFromBits(key << kLabShift);
-      f.push_back(float(t > kLabThreshold ? std::cbrt(t) : kLabSlope * t + kLabOffset));
-    }
+// The cube root of t in 1/128 .. 2 by Newton's iteration from 1, which
+// gives every entry of the table below as the library's cube root does.
+constexpr double CubeRoot(double t) {
+  double y = 1;
+  for (int i = 0; i < 100; ++i) {
+    const double next = y - (y * y * y - t) / (3 * y * y);
+    if (next == y) break;
+    y = next;
   }
+  return y;
+}
+
+// f at the start of every bucket from kLabLowest to kLabHighest, and once
+// more, made by the compiler (bucket key k starts at the single-precision
+// value of bit pattern k << kLabShift).
+constexpr uint32_t kLabFBase = (127u - 7) << (23 - kLabShift);  // the key of kLabLowest, 2^-7
+constexpr uint32_t kLabFLast = (127u + 1) << (23 - kLabShift);  // the key of kLabHighest, 2
+constexpr uint32_t kLabFEntries = kLabFLast - kLabFBase + 2;
+
+struct LabFTable {
+  uint32_t base = kLabFBase;
+  std::array<float, kLabFEntries> f{};
 };
 
-const LabFTable& SharedLabFTable() {
-  static const LabFTable table;
+constexpr double BucketStart(uint32_t key) {
+  const uint32_t mantissaBits = 23 - kLabShift;
+  double t = 1 + double(key & ((1u << mantissaBits) - 1)) / double(1u << mantissaBits);
+  for (int e = int(key >> mantissaBits) - 127; e < 0; ++e) t *= 0.5;
+  for (int e = int(key >> mantissaBits) - 127; e > 0; --e) t *= 2;
+  return t;
+}
+
+constexpr LabFTable MakeLabFTable() {
+  LabFTable table;
+  for (uint32_t k = 0; k < kLabFEntries; ++k) {
+    const double t = BucketStart(kLabFBase + k);
+    table.f[k] = float(t > kLabThreshold ? CubeRoot(t) : kLabSlope * t + kLabOffset);
+  }
   return table;
 }
+
+constexpr LabFTable kSharedLabFTable = MakeLabFTable();
+
+const LabFTable& SharedLabFTable() { return kSharedLabFTable; }
 
 float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
 
@@ -160,7 +187,7 @@ void SixteenBitLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t*
   const LabFTable& table = SharedLabFTable();
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     float linear[3];
-    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? s.light[c][in[c]] : s.light[0][in[0]];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? s.light[c]->At(in[c]) : s.light[0]->At(in[0]);
     float x[3];
     Mix(s, linear, x);
     LabWords(table, x, out);
@@ -352,8 +379,8 @@ struct SixteenBitLabSse2Pixel {
   explicit SixteenBitLabSse2Pixel(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
 
   void operator()(const uint16_t* in, uint16_t* out) const {
-    const __m128 linear = Inputs == 3 ? _mm_setr_ps(s.light[0][in[0]], s.light[1][in[1]], s.light[2][in[2]], 0.0f)
-                                      : _mm_set1_ps(s.light[0][in[0]]);
+    const __m128 linear = Inputs == 3 ? _mm_setr_ps(s.light[0]->At(in[0]), s.light[1]->At(in[1]), s.light[2]->At(in[2]), 0.0f)
+                                      : _mm_set1_ps(s.light[0]->At(in[0]));
     const __m128 fxyz = f(matrix.Mixed(linear));
     // (fy, fx, fy) less (0, fy, fz).
     const __m128 d = _mm_sub_ps(_mm_shuffle_ps(fxyz, fxyz, _MM_SHUFFLE(3, 1, 0, 1)), _mm_and_ps(fxyz, middle));

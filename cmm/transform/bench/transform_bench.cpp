@@ -8,7 +8,8 @@
 //   threads.  Each figure is the best of N runs, the three engines taking
 //   turns; one thread is timed by its processor time, all threads by the
 //   wall clock.  Transform creation is not timed here;
-// - set-up: the time to read both profiles and build the transform
+// - set-up: the time to read the profiles and build the transform, each
+//   sample the first transform of a process of its own, and repeated
 //   (setup_rows.cpp);
 // - exactness: the ordered image judged against lcms2's exact evaluation
 //   (exactness_rows.cpp);
@@ -223,6 +224,7 @@ void PrintPixelRows(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--setup-sample") == 0) return QsaSetUpSample(argc, argv);
   const Options o = ReadOptions(argc, argv);
   QsaICCInstallPixmapServices();
   QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
