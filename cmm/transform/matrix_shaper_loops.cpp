@@ -313,8 +313,125 @@ struct SixteenBitSse2Pixel {
   }
 };
 
+// Four 16-bit pixels at once, channel by channel in the lanes: the same
+// single-precision operations as one pixel, whose channels share the
+// lanes, so the same pixels (and four pixels' tables read at once).
+struct SixteenBitQuad {
+  const QsaMatrixShaper& s;
+  __m128 columns[3][3], offset[3], lowest[3];
+  __m128i base[3];
+
+  explicit SixteenBitQuad(const QsaMatrixShaper& shaper) : s(shaper) {
+    for (int o = 0; o < 3; ++o) {
+      for (int c = 0; c < 3; ++c) columns[c][o] = _mm_set1_ps(s.columns[c][o]);
+      offset[o] = _mm_set1_ps(s.offset[o]);
+      lowest[o] = _mm_set1_ps(s.octaves[o].lowest);
+      base[o] = _mm_set1_epi32(int32_t(s.octaves[o].base));
+    }
+  }
+
+  // The three channels of the four pixels from in, step values apart.
+  static void Channels(const uint16_t* in, int step, __m128i (&v)[3]) {
+    if (step != 3) {
+      for (int c = 0; c < 3; ++c) v[c] = _mm_setr_epi32(in[c], in[step + c], in[2 * step + c], in[3 * step + c]);
+      return;
+    }
+    // Packed: words 0-3, 4-7 and 8-11 widened, then gathered by shuffles.
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), zero = _mm_setzero_si128();
+    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8));
+    const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi16(x, zero)), b = _mm_castsi128_ps(_mm_unpackhi_epi16(x, zero));
+    const __m128 c = _mm_castsi128_ps(_mm_unpacklo_epi16(y, zero));
+    const auto take = [](__m128 u, __m128 w) { return _mm_castps_si128(_mm_shuffle_ps(u, w, _MM_SHUFFLE(2, 0, 2, 0))); };
+    v[0] = take(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 0, 0)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)));
+    v[1] = take(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)));
+    v[2] = take(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)));
+  }
+
+  // Words (0 to 65535) of the three channels of the four pixels into out,
+  // step values apart.
+  static void Store(const __m128i (&w)[3], uint16_t* out, int step) {
+    if (step != 3) {
+      for (int o = 0; o < 3; ++o) {
+        alignas(16) int32_t words[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(words), w[o]);
+        for (int k = 0; k < 4; ++k) out[k * step + o] = uint16_t(words[k]);
+      }
+      return;
+    }
+    // Packed: the words in pixel order, narrowed (around 32768, which the
+    // signed narrowing keeps).
+    const __m128 r = _mm_castsi128_ps(w[0]), g = _mm_castsi128_ps(w[1]), b = _mm_castsi128_ps(w[2]);
+    const auto take = [](__m128 u, __m128 v) { return _mm_castps_si128(_mm_shuffle_ps(u, v, _MM_SHUFFLE(2, 0, 2, 0))); };
+    const __m128i half = _mm_set1_epi32(32768), flip = _mm_set1_epi16(short(0x8000));
+    const __m128i v0 = _mm_sub_epi32(take(_mm_shuffle_ps(r, g, 0), _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0))), half);
+    const __m128i v1 = _mm_sub_epi32(take(_mm_shuffle_ps(g, b, 0x55), _mm_shuffle_ps(r, g, 0xAA)), half);
+    const __m128i v2 = _mm_sub_epi32(take(_mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2)), _mm_shuffle_ps(g, b, 0xFF)), half);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(_mm_packs_epi32(v0, v1), flip));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm_xor_si128(_mm_packs_epi32(v2, v2), flip));
+  }
+
+  // The values at t[i] and t[i + 1] of the lanes' tables.
+  static void Pairs(const float* const (&t)[4], __m128* lo, __m128* hi) {
+    const __m128 a = _mm_unpacklo_ps(Pair(t[0]), Pair(t[1]));  // t0[i], t1[i], t0[i+1], t1[i+1]
+    const __m128 b = _mm_unpacklo_ps(Pair(t[2]), Pair(t[3]));
+    *lo = _mm_movelh_ps(a, b);
+    *hi = _mm_movehl_ps(b, a);
+  }
+
+  // Linear light of channel c (Linear).
+  __m128 Linear(int c, __m128i v) const {
+    const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(kCurveScale));
+    const __m128i index = _mm_cvttps_epi32(p);
+    const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const float* table = s.curves[c].data();
+    __m128 lo, hi;
+    Pairs({table + at[0], table + at[1], table + at[2], table + at[3]}, &lo, &hi);
+    return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+  }
+
+  // Output channel o of the matrix (Mix).
+  __m128 Mixed(int o, const __m128 (&linear)[3]) const {
+    __m128 x = _mm_add_ps(offset[o], _mm_mul_ps(columns[0][o], linear[0]));
+    x = _mm_add_ps(x, _mm_mul_ps(columns[1][o], linear[1]));
+    return _mm_add_ps(x, _mm_mul_ps(columns[2][o], linear[2]));
+  }
+
+  // The words of output channel o (Word).
+  __m128i Words(int o, __m128 x) const {
+    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest[o]), _mm_set1_ps(1.0f)));
+    alignas(16) int32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), base[o]));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    const float* table = s.words[o];
+    __m128 lo, hi;
+    Pairs({table + key[0], table + key[1], table + key[2], table + key[3]}, &lo, &hi);
+    const __m128 y = _mm_add_ps(_mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f)), _mm_set1_ps(0.5f));
+    return _mm_cvttps_epi32(y);
+  }
+
+  // Every input is read before an output is written: the pixels may be
+  // converted in place.
+  void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
+    __m128i v[3];
+    Channels(in, step.in, v);
+    const __m128 linear[3] = {Linear(0, v[0]), Linear(1, v[1]), Linear(2, v[2])};
+    const __m128i w[3] = {Words(0, Mixed(0, linear)), Words(1, Mixed(1, linear)), Words(2, Mixed(2, linear))};
+    Store(w, out, step.out);
+  }
+};
+
+// Four pixels a round with quad, the rest one by one with pixel.
+template <typename Quad, typename Pixel>
+void QuadLoop(const Quad& quad, const Pixel& pixel, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4, in += 4 * step.in, out += 4 * step.out) quad(in, out, step);
+  for (; i < n; ++i, in += step.in, out += step.out) pixel(in, out);
+}
+
 void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  PixelLoop(SixteenBitSse2Pixel(s), in, out, n, step);
+  QuadLoop(SixteenBitQuad(s), SixteenBitSse2Pixel(s), in, out, n, step);
 }
 
 // What the 16-bit loop from Lab keeps in registers (FromLab lane by lane,
@@ -339,8 +456,36 @@ struct SixteenBitFromLabSse2Pixel {
   }
 };
 
+// Four pixels from Lab at once (SixteenBitFromLabSse2Pixel in the lanes
+// of SixteenBitQuad).
+struct SixteenBitFromLabQuad {
+  SixteenBitQuad words;
+  explicit SixteenBitFromLabQuad(const QsaMatrixShaper& shaper) : words(shaper) {}
+
+  // X, Y and Z over the white's (FromLab).
+  static __m128 G(__m128 f) {
+    const __m128 cube = _mm_mul_ps(_mm_mul_ps(f, f), f);
+    const __m128 line = _mm_mul_ps(_mm_sub_ps(f, _mm_set1_ps(kLabOffset)), _mm_set1_ps(kLabLineSlope));
+    const __m128 high = _mm_cmpge_ps(f, _mm_set1_ps(kLabCubeFrom));
+    return _mm_or_ps(_mm_and_ps(high, cube), _mm_andnot_ps(high, line));
+  }
+
+  void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
+    __m128i v[3];
+    SixteenBitQuad::Channels(in, step.in, v);
+    __m128 d[3];
+    for (int c = 0; c < 3; ++c)
+      d[c] = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v[c]), _mm_set1_ps(kFromLabScale[c])), _mm_set1_ps(kFromLabBias[c]));
+    // (fy + (fx - fy), fy + 0, fy + (fz - fy)).
+    const __m128 g[3] = {G(_mm_add_ps(d[0], d[1])), G(_mm_add_ps(d[0], _mm_setzero_ps())), G(_mm_add_ps(d[0], d[2]))};
+    const __m128i w[3] = {words.Words(0, words.Mixed(0, g)), words.Words(1, words.Mixed(1, g)),
+                          words.Words(2, words.Mixed(2, g))};
+    SixteenBitQuad::Store(w, out, step.out);
+  }
+};
+
 void SixteenBitFromLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  PixelLoop(SixteenBitFromLabSse2Pixel(s), in, out, n, step);
+  QuadLoop(SixteenBitFromLabQuad(s), SixteenBitFromLabSse2Pixel(s), in, out, n, step);
 }
 
 // LabF lane by lane.
@@ -391,9 +536,54 @@ struct SixteenBitLabSse2Pixel {
   }
 };
 
+// Four pixels to Lab at once (SixteenBitLabSse2Pixel in the lanes of
+// SixteenBitQuad).
+template <int Inputs>
+struct SixteenBitLabQuad {
+  const QsaMatrixShaper& s;
+  SixteenBitQuad matrix;
+  LabFSse2 f;
+  explicit SixteenBitLabQuad(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
+
+  __m128 Light(int c, const uint16_t* in, int step) const {
+    const QsaLightTable& light = *s.light[c];
+    return _mm_setr_ps(light.At(in[c]), light.At(in[step + c]), light.At(in[2 * step + c]), light.At(in[3 * step + c]));
+  }
+
+  // LabF lane by lane, four keys at a time.
+  __m128 LabF(__m128 t) const {
+    const __m128 inside = _mm_cmpge_ps(t, f.lowest);
+    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(t, f.lowest), f.highest));
+    alignas(16) int32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kLabShift), f.base));
+    const float* table = f.table.f.data();
+    __m128 lo, hi;
+    SixteenBitQuad::Pairs({table + key[0], table + key[1], table + key[2], table + key[3]}, &lo, &hi);
+    const __m128 within = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, f.mask)), f.fraction);
+    const __m128 looked = _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), within));
+    const __m128 line = _mm_add_ps(_mm_mul_ps(t, f.slope), f.offset);
+    return _mm_or_ps(_mm_and_ps(inside, looked), _mm_andnot_ps(inside, line));
+  }
+
+  void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
+    __m128 linear[3];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 || c == 0 ? Light(c, in, step.in) : linear[0];
+    const __m128 fx = LabF(matrix.Mixed(0, linear)), fy = LabF(matrix.Mixed(1, linear)),
+                 fz = LabF(matrix.Mixed(2, linear));
+    // (fy, fx, fy) less (0, fy, fz).
+    const __m128 d[3] = {_mm_sub_ps(fy, _mm_setzero_ps()), _mm_sub_ps(fx, fy), _mm_sub_ps(fy, fz)};
+    __m128i w[3];
+    for (int o = 0; o < 3; ++o)
+      w[o] = _mm_cvttps_epi32(_mm_min_ps(
+          _mm_max_ps(_mm_add_ps(_mm_mul_ps(d[o], _mm_set1_ps(kLabScale[o])), _mm_set1_ps(kLabBias[o])), _mm_setzero_ps()),
+          _mm_set1_ps(65535.0f)));
+    SixteenBitQuad::Store(w, out, step.out);
+  }
+};
+
 template <int Inputs>
 void SixteenBitLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  PixelLoop(SixteenBitLabSse2Pixel<Inputs>(s), in, out, n, step);
+  QuadLoop(SixteenBitLabQuad<Inputs>(s), SixteenBitLabSse2Pixel<Inputs>(s), in, out, n, step);
 }
 
 #endif

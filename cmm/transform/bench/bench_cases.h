@@ -56,7 +56,7 @@ inline double QsaThreadSeconds() {
 struct QsaBenchOptions {
   int runs = 5;
   int threads = 0;  // all
-  int simd = 2;     // AVX2
+  int simd = -1;    // the processor's own choice
   std::string only;
   std::string part;  // "pixels", "setup", "exact" or "digest"; empty: the first three
 };

@@ -18,7 +18,8 @@
 //
 //   cmm_transform_bench [--runs N] [--threads N] [--only TEXT] [--simd 0|1|2]
 //                       [--part pixels|setup|exact|digest]
-// (--simd limits the pixel loops to plain C++, SSE2 or AVX2.)
+// (--simd limits the pixel loops to plain C++, SSE2 or AVX2; without it
+// they run at the level the processor is best served by.)
 #include <lcms2.h>
 
 #include <algorithm>
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--setup-sample") == 0) return QsaSetUpSample(argc, argv);
   const Options o = ReadOptions(argc, argv);
   QsaICCInstallPixmapServices();
-  QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
+  if (o.simd >= 0) QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
   if (o.part.empty() || o.part == "pixels") PrintPixelRows(o);
   if (o.part.empty() || o.part == "setup") QsaPrintSetUpRows(o);
   if (o.part.empty() || o.part == "exact") QsaPrintExactnessRows(o);
