@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "cmm/transform/table_blocks.h"
 
 #include "colorlib/numeric/numeric_kernel.h"
 
 namespace {
 
 constexpr uint32_t kBlockWords = 1u << QsaLightTable::kBlockBits;
+constexpr size_t kTableBytes = 65536 * sizeof(float);
 
 // The words of a curve given as a table of n words e at the input words
 // w = first .. first + count - 1: the word nearest to the interpolation
@@ -45,7 +49,8 @@ void StepTableWords(const std::vector<int64_t>& e, uint32_t first, uint32_t coun
 }  // namespace
 
 QsaLightTable::QsaLightTable(const QsaCurveSet& curve, bool reversed)
-    : reversed_(reversed), light_(new float[65536]) {
+    : reversed_(reversed), light_(static_cast<float*>(QsaTableBlockTake(kTableBytes))) {
+  if (!light_) throw std::bad_alloc();
   curve_.active = curve.active;
   curve_.parametricType = curve.parametricType;
   curve_.entries[0] = curve.entries[0];
@@ -59,6 +64,8 @@ QsaLightTable::QsaLightTable(const QsaCurveSet& curve, bool reversed)
   }
   for (std::atomic<bool>& r : ready_) r.store(false, std::memory_order_relaxed);
 }
+
+QsaLightTable::~QsaLightTable() { QsaTableBlockGive(light_, kTableBytes); }
 
 // A curve given as a table of words gives words: at each input word the
 // word nearest to the interpolation between its entries, as ICC engines
@@ -84,11 +91,18 @@ void QsaLightTable::TableWords(uint32_t first, uint16_t* words) const {
   for (uint32_t k = 0; k < kBlockWords; ++k) words[k] = backwards[kBlockWords - 1 - k];
 }
 
+float QsaLightTable::Once(uint16_t w) const {
+  if (!words_) return Evaluate(w);
+  uint16_t word = 0;
+  StepTableWords(entries_, reversed_ ? 65535u - w : w, 1, &word);
+  return float(word) / 65535.0f;
+}
+
 void QsaLightTable::Fill(uint32_t block) const {
   const std::lock_guard<std::mutex> hold(filling_);
   if (ready_[block].load(std::memory_order_relaxed)) return;
   const uint32_t first = block << kBlockBits;
-  float* light = light_.get() + first;
+  float* light = light_ + first;
   if (words_) {
     uint16_t words[kBlockWords];
     TableWords(first, words);

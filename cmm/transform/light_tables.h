@@ -5,9 +5,9 @@
 // up for a few colours evaluates its curve at a few hundred words rather
 // than at all of them (a gamma is a power function at every word).
 // Filling is guarded: pixels of one transform may run on several threads.
+// Without memory the constructor throws std::bad_alloc.
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -21,6 +21,13 @@ class QsaLightTable {
   // Channel 0 of curve, read at word w (or, reversed, at 65535 - w, and
   // held to 0..1: a grey value counts ink); the curve's values are copied.
   QsaLightTable(const QsaCurveSet& curve, bool reversed);
+  ~QsaLightTable();
+  QsaLightTable(const QsaLightTable&) = delete;
+  QsaLightTable& operator=(const QsaLightTable&) = delete;
+
+  // The light of word w worked out alone (what At gives), the table left
+  // as it is: for a few words far apart.
+  float Once(uint16_t w) const;
 
   // The light of word w.
   float At(uint16_t w) const {
@@ -40,7 +47,7 @@ class QsaLightTable {
   // A table of words: the words of its entries.
   std::vector<int64_t> entries_;
   bool words_ = false;
-  std::unique_ptr<float[]> light_;
+  float* light_;  // a table block (table_blocks.h), kept for the next table when freed
   mutable std::atomic<bool> ready_[kBlocks];
   mutable std::mutex filling_;
 };

@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cmm/transform/four_pixels.h"
 #include "cmm/transform/lut_loop_tables.h"
 #include "cmm/transform/pixel_runs.h"
 #include "cmm/transform/simd_level.h"
@@ -289,37 +290,44 @@ inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
   return _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, b), mask));
 }
 
-// The axes of channel c of four pixels (Axis lane by lane): their cells'
-// offsets and fractions.
+// The axes of channel c of four pixels' words w straight into the grid
+// (Axis lane by lane): cell times the stride (both within 16 bits, so one
+// multiply-add), the top word a whole cell past the last node but one.
+[[gnu::always_inline]] inline void WordAxes(const QsaLutLoopTables& t, __m128i w, int c, __m128i* offset,
+                                            __m128i* fraction) {
+  *offset = _mm_madd_epi16(_mm_srl_epi32(w, _mm_cvtsi32_si128(int(t.shift))), _mm_set1_epi32(int32_t(t.strides[c])));
+  *fraction = _mm_sub_epi32(_mm_and_si128(w, _mm_set1_epi32(int32_t(t.mask))), _mm_cmpeq_epi32(w, _mm_set1_epi32(0xFFFF)));
+}
+
+// The axes of channel c of four pixels through the tables (Axis lane by
+// lane): their cells' offsets and fractions.
 template <typename T, int InForm>
 [[gnu::always_inline]] inline void AxesOfFour(const QsaLutLoopTables& t, const T* in, int step, int c, __m128i* offset,
                                               __m128i* fraction) {
-  if constexpr (sizeof(T) == 2 && InForm == kQsaTableNone) {
-    // Words straight into the grid: cell times the stride (both within
-    // 16 bits, so one multiply-add), the top word a whole cell past the last
-    // node but one.
-    const __m128i w = _mm_setr_epi32(in[c], in[step + c], in[2 * step + c], in[3 * step + c]);
-    *offset = _mm_madd_epi16(_mm_srl_epi32(w, _mm_cvtsi32_si128(int(t.shift))), _mm_set1_epi32(int32_t(t.strides[c])));
-    *fraction = _mm_sub_epi32(_mm_and_si128(w, _mm_set1_epi32(int32_t(t.mask))),
-                              _mm_cmpeq_epi32(w, _mm_set1_epi32(0xFFFF)));
-  } else {
-    alignas(16) uint32_t offsets[4], fractions[4];
-    for (int j = 0; j < 4; ++j) {
-      const QsaLutAxis axis = t.Axis<InForm>(c, in[j * step + c]);
-      offsets[j] = axis.offset;
-      fractions[j] = axis.fraction;
-    }
-    *offset = _mm_load_si128(reinterpret_cast<const __m128i*>(offsets));
-    *fraction = _mm_load_si128(reinterpret_cast<const __m128i*>(fractions));
+  alignas(16) uint32_t offsets[4], fractions[4];
+  for (int j = 0; j < 4; ++j) {
+    const QsaLutAxis axis = t.Axis<InForm>(c, in[j * step + c]);
+    offsets[j] = axis.offset;
+    fractions[j] = axis.fraction;
   }
+  *offset = _mm_load_si128(reinterpret_cast<const __m128i*>(offsets));
+  *fraction = _mm_load_si128(reinterpret_cast<const __m128i*>(fractions));
 }
 
 template <typename T, int InForm>
 [[gnu::always_inline]] inline void LocateFour(const QsaLutLoopTables& t, const T* in, int step, FourSimplices* s) {
   __m128i o0, o1, o2, f0, f1, f2;
-  AxesOfFour<T, InForm>(t, in, step, 0, &o0, &f0);
-  AxesOfFour<T, InForm>(t, in, step, 1, &o1, &f1);
-  AxesOfFour<T, InForm>(t, in, step, 2, &o2, &f2);
+  if constexpr (sizeof(T) == 2 && InForm == kQsaTableNone) {
+    __m128i w[3];
+    QsaWordsOfFour(in, step, w);
+    WordAxes(t, w[0], 0, &o0, &f0);
+    WordAxes(t, w[1], 1, &o1, &f1);
+    WordAxes(t, w[2], 2, &o2, &f2);
+  } else {
+    AxesOfFour<T, InForm>(t, in, step, 0, &o0, &f0);
+    AxesOfFour<T, InForm>(t, in, step, 1, &o1, &f1);
+    AxesOfFour<T, InForm>(t, in, step, 2, &o2, &f2);
+  }
   const __m128i s0 = _mm_set1_epi32(int32_t(t.strides[0])), s1 = _mm_set1_epi32(int32_t(t.strides[1]));
   const __m128i s2 = _mm_set1_epi32(int32_t(t.strides[2]));
   // Fractions fit 15 bits: signed comparisons hold.

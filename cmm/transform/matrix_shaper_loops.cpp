@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cmm/transform/four_pixels.h"
 #include "cmm/transform/lut_plan.h"
 #include "cmm/transform/matrix_shaper_tables.h"
 #include "cmm/transform/pixel_runs.h"
@@ -181,13 +182,14 @@ void SixteenBitFromLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint1
 }
 
 // Inputs 3, or 1 (grey: its linear light on every lane, the columns of
-// the other two nought).
-template <int Inputs>
+// the other two nought); Once: each word's light worked out alone.
+template <int Inputs, bool Once = false>
 void SixteenBitLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
   const LabFTable& table = SharedLabFTable();
+  const auto light = [&](int c, uint16_t w) { return Once ? s.light[c]->Once(w) : s.light[c]->At(w); };
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     float linear[3];
-    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? s.light[c]->At(in[c]) : s.light[0]->At(in[0]);
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? light(c, in[c]) : light(0, in[0]);
     float x[3];
     Mix(s, linear, x);
     LabWords(table, x, out);
@@ -330,46 +332,6 @@ struct SixteenBitQuad {
     }
   }
 
-  // The three channels of the four pixels from in, step values apart.
-  static void Channels(const uint16_t* in, int step, __m128i (&v)[3]) {
-    if (step != 3) {
-      for (int c = 0; c < 3; ++c) v[c] = _mm_setr_epi32(in[c], in[step + c], in[2 * step + c], in[3 * step + c]);
-      return;
-    }
-    // Packed: words 0-3, 4-7 and 8-11 widened, then gathered by shuffles.
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), zero = _mm_setzero_si128();
-    const __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 8));
-    const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi16(x, zero)), b = _mm_castsi128_ps(_mm_unpackhi_epi16(x, zero));
-    const __m128 c = _mm_castsi128_ps(_mm_unpacklo_epi16(y, zero));
-    const auto take = [](__m128 u, __m128 w) { return _mm_castps_si128(_mm_shuffle_ps(u, w, _MM_SHUFFLE(2, 0, 2, 0))); };
-    v[0] = take(_mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 0, 0)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2)));
-    v[1] = take(_mm_shuffle_ps(a, b, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3)));
-    v[2] = take(_mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2)), _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0)));
-  }
-
-  // Words (0 to 65535) of the three channels of the four pixels into out,
-  // step values apart.
-  static void Store(const __m128i (&w)[3], uint16_t* out, int step) {
-    if (step != 3) {
-      for (int o = 0; o < 3; ++o) {
-        alignas(16) int32_t words[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(words), w[o]);
-        for (int k = 0; k < 4; ++k) out[k * step + o] = uint16_t(words[k]);
-      }
-      return;
-    }
-    // Packed: the words in pixel order, narrowed (around 32768, which the
-    // signed narrowing keeps).
-    const __m128 r = _mm_castsi128_ps(w[0]), g = _mm_castsi128_ps(w[1]), b = _mm_castsi128_ps(w[2]);
-    const auto take = [](__m128 u, __m128 v) { return _mm_castps_si128(_mm_shuffle_ps(u, v, _MM_SHUFFLE(2, 0, 2, 0))); };
-    const __m128i half = _mm_set1_epi32(32768), flip = _mm_set1_epi16(short(0x8000));
-    const __m128i v0 = _mm_sub_epi32(take(_mm_shuffle_ps(r, g, 0), _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0))), half);
-    const __m128i v1 = _mm_sub_epi32(take(_mm_shuffle_ps(g, b, 0x55), _mm_shuffle_ps(r, g, 0xAA)), half);
-    const __m128i v2 = _mm_sub_epi32(take(_mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2)), _mm_shuffle_ps(g, b, 0xFF)), half);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_xor_si128(_mm_packs_epi32(v0, v1), flip));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 8), _mm_xor_si128(_mm_packs_epi32(v2, v2), flip));
-  }
-
   // The values at t[i] and t[i + 1] of the lanes' tables.
   static void Pairs(const float* const (&t)[4], __m128* lo, __m128* hi) {
     const __m128 a = _mm_unpacklo_ps(Pair(t[0]), Pair(t[1]));  // t0[i], t1[i], t0[i+1], t1[i+1]
@@ -415,10 +377,10 @@ struct SixteenBitQuad {
   // converted in place.
   void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
     __m128i v[3];
-    Channels(in, step.in, v);
+    QsaWordsOfFour(in, step.in, v);
     const __m128 linear[3] = {Linear(0, v[0]), Linear(1, v[1]), Linear(2, v[2])};
     const __m128i w[3] = {Words(0, Mixed(0, linear)), Words(1, Mixed(1, linear)), Words(2, Mixed(2, linear))};
-    Store(w, out, step.out);
+    QsaStoreFourWords(w, out, step.out);
   }
 };
 
@@ -472,7 +434,7 @@ struct SixteenBitFromLabQuad {
 
   void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
     __m128i v[3];
-    SixteenBitQuad::Channels(in, step.in, v);
+    QsaWordsOfFour(in, step.in, v);
     __m128 d[3];
     for (int c = 0; c < 3; ++c)
       d[c] = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v[c]), _mm_set1_ps(kFromLabScale[c])), _mm_set1_ps(kFromLabBias[c]));
@@ -480,7 +442,7 @@ struct SixteenBitFromLabQuad {
     const __m128 g[3] = {G(_mm_add_ps(d[0], d[1])), G(_mm_add_ps(d[0], _mm_setzero_ps())), G(_mm_add_ps(d[0], d[2]))};
     const __m128i w[3] = {words.Words(0, words.Mixed(0, g)), words.Words(1, words.Mixed(1, g)),
                           words.Words(2, words.Mixed(2, g))};
-    SixteenBitQuad::Store(w, out, step.out);
+    QsaStoreFourWords(w, out, step.out);
   }
 };
 
@@ -577,7 +539,7 @@ struct SixteenBitLabQuad {
       w[o] = _mm_cvttps_epi32(_mm_min_ps(
           _mm_max_ps(_mm_add_ps(_mm_mul_ps(d[o], _mm_set1_ps(kLabScale[o])), _mm_set1_ps(kLabBias[o])), _mm_setzero_ps()),
           _mm_set1_ps(65535.0f)));
-    SixteenBitQuad::Store(w, out, step.out);
+    QsaStoreFourWords(w, out, step.out);
   }
 };
 
@@ -621,6 +583,12 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
 #endif
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+}
+
+void QsaMatrixShaperLabWords(const QsaMatrixShaper* shaper, const uint16_t* words, int32_t count, uint16_t* lab) {
+  const Steps step{shaper->inputChannels, 3};
+  if (shaper->inputChannels == 1) SixteenBitLabScalar<1, true>(*shaper, words, lab, count, step);
+  else SixteenBitLabScalar<3, true>(*shaper, words, lab, count, step);
 }
 
 bool QsaMatrixShaperOutputCodes(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "cmm/transform/matrix_shaper.h"
 #include "cmm/transform/pixel_runs.h"
 #include "colorlib/spaces/color_space_codes.h"
 
@@ -17,6 +18,9 @@ namespace {
 
 constexpr uint32_t kValues = 256, kNodes = 3;
 constexpr uint16_t kNodeWords[kNodes] = {0, 32768, 65535};
+// The grid of a default 16-bit transform, at whose nodes the matrix way is
+// checked against the chain.
+constexpr uint16_t kCheckedNodes = 33;
 
 }  // namespace
 
@@ -29,6 +33,25 @@ void Lookup(const QsaSingleChannel& t, const uint8_t* in, uint8_t* out, int32_t 
   }
 }
 
+// The words of every value, then of the nodes, kQsaMaxChannels a colour:
+// a grey profile's to Lab as its 16-bit pixels take them (the matrix way,
+// more exact than the chain's words of XYZ), any other through the chain.
+QsaStatus ChainWords(const QsaColorWorld* world, uint16_t* words) {
+  uint16_t in[kValues + kNodes];
+  for (uint32_t v = 0; v < kValues + kNodes; ++v) in[v] = v < kValues ? uint16_t(v * 257) : kNodeWords[v - kValues];
+  QsaMatrixShaper* shaper = nullptr;
+  if (QsaStatus status = QsaMatrixShaperToLabNew(world, 2, kCheckedNodes, &shaper)) return status;
+  if (shaper) {
+    uint16_t lab[3 * (kValues + kNodes)];
+    QsaMatrixShaperLabWords(shaper, in, kValues + kNodes, lab);
+    QsaMatrixShaperFree(shaper);
+    for (uint32_t v = 0; v < kValues + kNodes; ++v) std::copy(lab + 3 * v, lab + 3 * v + 3, words + v * kQsaMaxChannels);
+    return kQsaOk;
+  }
+  for (uint32_t v = 0; v < kValues + kNodes; ++v) words[v * kQsaMaxChannels] = in[v];
+  return QsaICCMatchColors(world, words, kValues + kNodes, false);
+}
+
 }  // namespace
 
 QsaStatus QsaSingleChannelNew(const QsaColorWorld* world, uint16_t bytes, QsaSingleChannel** out) {
@@ -37,11 +60,8 @@ QsaStatus QsaSingleChannelNew(const QsaColorWorld* world, uint16_t bytes, QsaSin
   if (!world || bytes != 1 || QsaColorSpaceChannels(QsaICCGetWorldInputSpace(world)) != 1) return kQsaOk;
   const int outputs = QsaColorSpaceChannels(QsaICCGetWorldOutputSpace(world));
   if (outputs < 1 || outputs > kQsaMaxChannels) return kQsaOk;
-  // Every value, then the nodes.
   std::vector<uint16_t> words((kValues + kNodes) * kQsaMaxChannels, 0);
-  for (uint32_t v = 0; v < kValues + kNodes; ++v)
-    words[v * kQsaMaxChannels] = v < kValues ? uint16_t(v * 257) : kNodeWords[v - kValues];
-  if (QsaStatus status = QsaICCMatchColors(world, words.data(), kValues + kNodes, false)) return status;
+  if (QsaStatus status = ChainWords(world, words.data())) return status;
   auto* table = new (std::nothrow) QsaSingleChannel;
   if (!table) return kQsaOutOfMemory;
   table->outputs = outputs;

@@ -1,9 +1,10 @@
 #pragma once
 // Transforms of one input channel at 8 bits: the output codes of each of
 // the 256 input values, converted once through the whole chain (the code
-// nearest to each word), so that a pixel is one lookup.  Every input
-// value thus gets the chain's own colour, which a table transform would
-// interpolate between its grid nodes.
+// nearest to each word; a grey profile's to Lab the matrix way of its
+// 16-bit pixels), so that a pixel is one lookup.  Every input value thus
+// gets the chain's own colour, which a table transform would interpolate
+// between its grid nodes.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"

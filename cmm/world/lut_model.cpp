@@ -1,6 +1,7 @@
 // The lookup-table model of a step: building it from an 'mft1', 'mft2',
 // 'mAB ' or 'mBA ' tag (every count, offset and table checked against the
 // tag) and evaluating it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -251,7 +252,7 @@ template <int Count, typename Visit>
 // sums of Out outputs (or -1: at run time) stay in registers.
 template <typename Entry, int Count, bool Simplex, int Out>
 void SumInto(const QsaLutModel* m, Entries<Entry> e, uint64_t base, const double* f, double* result) {
-  const int n = m->inputChannels, out = m->outputChannels;
+  const int n = m->inputChannels, out = std::min<int>(m->outputChannels, kQsaMaxChannels);  // at most 10 (checked)
   const uint64_t step[3] = {m->strides[2], m->strides[1], m->strides[0]};
   double sum[Out >= 0 ? Out : kQsaMaxChannels] = {};
   EachCorner<Count>(m, f, Simplex ? n - 3 : n, [&](uint64_t offset, double weight) {
@@ -263,7 +264,7 @@ void SumInto(const QsaLutModel* m, Entries<Entry> e, uint64_t base, const double
       AddNode<Entry, Out>(e, base + offset, out, weight, sum);
     }
   });
-  for (int o = 0; o < out; ++o) result[o] = sum[o];
+  for (int o = 0; o < (Out >= 0 ? Out : out); ++o) result[o] = sum[o];
 }
 
 template <typename Entry, int Count, bool Simplex>

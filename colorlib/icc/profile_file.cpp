@@ -1,6 +1,7 @@
 #include "colorlib/icc/profile_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "colorlib/icc/tag_types.h"
@@ -126,6 +127,7 @@ QsaStatus ReadTagTable(QsaMemFile* stream, uint32_t streamSize, QsaProfileRec* p
 uint8_t* ReadFileImage(const QsaProfileLocation* location, uint32_t* size) {
   FILE* file = nullptr;
   if (!QsaIsFilePath(location) || QsaOpenFile(location->path, kQsaFileRead, &file) != kQsaOk) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);  // read straight into the image
   long length = 0;
   uint8_t* image = nullptr;
   if (QsaGetFileSize(file, &length) == kQsaOk && length > 0 && uint64_t(length) <= kQsaProfileImageLimit)
