@@ -41,6 +41,20 @@ QsaStatus TransformOneColor(const QsaTransform* transform, const double* source,
                : QsaColorFromBytes(transform->outputSpace, pixel, destination);
 }
 
+// 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an RGB
+// matrix profile, take the matrix way; 8-bit ones of one channel a table of
+// every value. Other transforms have no direct way.
+QsaStatus NewDirectWay(const QsaColorWorld* world, uint16_t bytes, uint16_t points, QsaTransform* transform) {
+  if (world->shaperSampling != 1) return kQsaOk;
+  QsaMatrixShaper* lab = nullptr;
+  if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
+  if (!lab)
+    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
+  transform->shaper = lab;
+  if (lab) return kQsaOk;
+  return QsaSingleChannelNew(world, bytes, &transform->single);
+}
+
 }  // namespace
 
 QsaTransformFormat QsaICCSetFormatField(QsaTransformFormat format, uint32_t field, uint32_t value) {
@@ -104,19 +118,10 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   transform->outputSpace = QsaICCGetWorldOutputSpace(world);
   const uint16_t bytes = (format & kQsaFormatSixteenBit) ? 2 : 1;
   const uint16_t points = QsaICCGridPointsForQuality(uint16_t((format >> 4) & 7), transform->inputSpace);
-  // 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an
-  // RGB matrix profile, take the matrix way, 8-bit ones of one channel a
-  // table of every value; their table transform, which no pixel goes
-  // through, is the smallest one, filled from that way or the chain.
-  QsaMatrixShaper* lab = nullptr;
-  if (world->shaperSampling == 1)
-    if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
-  if (world->shaperSampling == 1 && !lab)
-    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
-  transform->shaper = lab;
-  // 8-bit pixels of one channel take a table of every value.
-  if (world->shaperSampling == 1 && !lab)
-    if (QsaStatus status = QsaSingleChannelNew(world, bytes, &transform->single)) return status;
+  // The table transform of a direct way, which no pixel goes through, is
+  // the smallest one, filled from that way or the chain.
+  if (QsaStatus status = NewDirectWay(world, bytes, points, transform)) return status;
+  QsaMatrixShaper* lab = transform->shaper;
   if (QsaStatus status = QsaLutTransformNew(QsaColorSpaceChannels(transform->inputSpace),
                                             QsaColorSpaceChannels(transform->outputSpace), bytes,
                                             lab || transform->single ? kSmallestGrid : points, &transform->lut))
