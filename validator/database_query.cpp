@@ -6,6 +6,11 @@
 #include <functional>
 #include <sqlite3.h>
 
+#include "metrics/utilities/exceptions.h"
+#include "metrics/utilities/hex_string.h"
+
+using Norvane::Utilities::Tools::HexStringHelper;
+
 HistoryError SqlFailure(const QSqlError& error) {
   const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
   return HistoryError(FaultOfSqlError(error), text.toStdString());
@@ -100,6 +105,26 @@ bool BlobEquals(QSqlDatabase& db, const char* table, const char* column, qint64 
     const int read = sqlite3_blob_read(blob, piece.data(), size, from);
     if (read != SQLITE_OK) return read;
     equal = bytes.compare(std::size_t(from), std::size_t(size), piece.data(), std::size_t(size)) == 0;
+    return equal ? int(SQLITE_OK) : int(SQLITE_DONE);
+  });
+  return equal;
+}
+
+// The pieces hold whole pairs of digits: a piece's size is even.  A text
+// of other characters is no copy of the bytes.
+bool HexTextEquals(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes) {
+  std::string piece(std::size_t(std::min<std::size_t>(kBlobPiece, bytes.size() * 2)), '\0');
+  bool equal = false;
+  OnBlob(db, table, column, row, false, [&](sqlite3_blob* blob, int from, int size, int total) {
+    if (std::size_t(total) != bytes.size() * 2) return int(SQLITE_DONE);
+    const int read = sqlite3_blob_read(blob, piece.data(), size, from);
+    if (read != SQLITE_OK) return read;
+    try {
+      const std::string decoded = HexStringHelper::StringFromHexString(piece.substr(0, std::size_t(size)));
+      equal = bytes.compare(std::size_t(from) / 2, decoded.size(), decoded) == 0;
+    } catch (const Norvane::Utilities::Exceptions::TraceableException&) {
+      equal = false;
+    }
     return equal ? int(SQLITE_OK) : int(SQLITE_DONE);
   });
   return equal;

@@ -23,6 +23,9 @@ void Execute(QSqlQuery& query);
 // zeroblob), compared with the bytes, read whole.
 void WriteBlob(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes);
 bool BlobEquals(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes);
+// Whether the row's value is the bytes as hexadecimal text (digits in
+// either case), read a piece at a time.
+bool HexTextEquals(QSqlDatabase& db, const char* table, const char* column, qint64 row, const std::string& bytes);
 std::string ReadBlob(QSqlDatabase& db, const char* table, const char* column, qint64 row);
 
 // Begins on construction; rolls back unless committed.  A writing

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 #include <cmath>
 
 #include "metrics/utilities/exceptions.h"
@@ -156,36 +157,75 @@ void DatabaseThread::UpdateSequence(MeasureSequence& sequence) {
   StoreNewSamples(sequence);
 }
 
-// One row per distinct profile: same digest, name and bytes.  The bytes
-// are stored as they are and compared where they lie, a piece at a time;
-// a row of a history written before holds them as hexadecimal text and
-// stays for its runs, and a run on that profile now gets a row of its own.
+// One row per distinct profile: same digest, name and bytes, compared
+// where they lie, a piece at a time.  A history written before keeps a
+// profile as hexadecimal text: the first run on it now turns that row into
+// the bytes in place, so that its runs and the new one share one copy; a
+// second copy of the same profile (the bytes that a version before this
+// one stored beside the text) is folded into the one kept, its runs with it.
 int DatabaseThread::StoreProfile(const ProfileData& profile) {
   if (qint64(profile.bytes.size()) > kLargestStoredProfile)
     throw HistoryError(HistoryFault::TooLarge, ProfileTooLarge(profile.name, qint64(profile.bytes.size())));
   const QString digest = QString::fromStdString(
       Norvane::Utilities::Tools::MD5().GetStringDigest(profile.bytes.data(), profile.bytes.size(), false));
-  const QString name = QString::fromStdString(profile.name);
-  const qint64 size = qint64(profile.bytes.size());
+  const std::vector<StoredProfile> copies = StoredCopies(digest, profile);
+  if (copies.empty()) return InsertProfile(digest, profile);
+  const auto kept = std::find_if(copies.begin(), copies.end(), [](const StoredProfile& c) { return c.bytes; });
+  const StoredProfile keep = kept == copies.end() ? copies.front() : *kept;
+  if (!keep.bytes) KeepAsBytes(keep.id, profile.bytes);
+  for (const StoredProfile& copy : copies)
+    if (copy.id != keep.id) FoldProfile(copy.id, keep.id);
+  return int(keep.id);
+}
+
+// The rows that hold the profile, as its bytes or as hexadecimal text (the
+// comparison reads a row's size first, without its value).
+std::vector<DatabaseThread::StoredProfile> DatabaseThread::StoredCopies(const QString& digest,
+                                                                        const ProfileData& profile) {
   QSqlQuery find = Prepared(*connection_,
-                            "SELECT ID FROM ICCProfile WHERE MD5Hash = :MD5Hash AND Name = :Name AND "
-                            "typeof(Profile) = 'blob' AND length(Profile) = :Size");
+                            "SELECT ID, typeof(Profile) = 'blob' FROM ICCProfile WHERE MD5Hash = :MD5Hash AND "
+                            "Name = :Name ORDER BY ID");
   find.bindValue(":MD5Hash", digest);
-  find.bindValue(":Name", name);
-  find.bindValue(":Size", size);
+  find.bindValue(":Name", QString::fromStdString(profile.name));
   Execute(find);
-  while (find.next())
-    if (BlobEquals(*connection_, "ICCProfile", "Profile", find.value(0).toLongLong(), profile.bytes))
-      return find.value(0).toInt();
+  std::vector<StoredProfile> copies;
+  while (find.next()) {
+    const StoredProfile copy{find.value(0).toLongLong(), find.value(1).toBool()};
+    if (copy.bytes ? BlobEquals(*connection_, "ICCProfile", "Profile", copy.id, profile.bytes)
+                   : HexTextEquals(*connection_, "ICCProfile", "Profile", copy.id, profile.bytes))
+      copies.push_back(copy);
+  }
+  return copies;
+}
+
+int DatabaseThread::InsertProfile(const QString& digest, const ProfileData& profile) {
   QSqlQuery insert = Prepared(
       *connection_, "INSERT INTO ICCProfile (Name, MD5Hash, Profile) VALUES (:Name, :MD5Hash, zeroblob(:Size))");
-  insert.bindValue(":Name", name);
+  insert.bindValue(":Name", QString::fromStdString(profile.name));
   insert.bindValue(":MD5Hash", digest);
-  insert.bindValue(":Size", size);
+  insert.bindValue(":Size", qint64(profile.bytes.size()));
   Execute(insert);
   const int id = InsertedId(insert);
   WriteBlob(*connection_, "ICCProfile", "Profile", id, profile.bytes);
   return id;
+}
+
+void DatabaseThread::KeepAsBytes(qint64 id, const std::string& bytes) {
+  QSqlQuery replace = Prepared(*connection_, "UPDATE ICCProfile SET Profile = zeroblob(:Size) WHERE ID = :ID");
+  replace.bindValue(":Size", qint64(bytes.size()));
+  replace.bindValue(":ID", id);
+  Execute(replace);
+  WriteBlob(*connection_, "ICCProfile", "Profile", id, bytes);
+}
+
+void DatabaseThread::FoldProfile(qint64 copy, qint64 kept) {
+  QSqlQuery move = Prepared(*connection_, "UPDATE MeasureSequence SET ICCProfileID = :Kept WHERE ICCProfileID = :Copy");
+  move.bindValue(":Kept", kept);
+  move.bindValue(":Copy", copy);
+  Execute(move);
+  QSqlQuery remove = Prepared(*connection_, "DELETE FROM ICCProfile WHERE ID = :Copy");
+  remove.bindValue(":Copy", copy);
+  Execute(remove);
 }
 
 int DatabaseThread::InsertColorVector(const KvColorVector& vector) {

@@ -77,7 +77,17 @@ class DatabaseThread {
 
   void InsertSequence(MeasureSequence& sequence);
   void UpdateSequence(MeasureSequence& sequence);
+  // A row of ICCProfile that holds a profile: as its bytes, or (written
+  // before) as hexadecimal text.
+  struct StoredProfile {
+    qint64 id;
+    bool bytes;
+  };
   int StoreProfile(const ProfileData& profile);
+  std::vector<StoredProfile> StoredCopies(const QString& digest, const ProfileData& profile);
+  int InsertProfile(const QString& digest, const ProfileData& profile);
+  void KeepAsBytes(qint64 id, const std::string& bytes);
+  void FoldProfile(qint64 copy, qint64 kept);
   int InsertColorVector(const Norvane::Ochra::KvColorVector& vector);
   int InsertRGB(const RGBTriple& triple);
   int InsertColorVectorRow(const QVariant& space, const QVariant& illumination, const QVariant& observer,

@@ -290,11 +290,12 @@ void MainWindow::SetUpTable() {
 }
 
 // A "Reference.txt" in the working folder is taken at start; one that a
-// run cannot measure is named, with what is wrong with it, once the window
-// is up, and the window starts without a reference file.
+// run cannot measure (a link to a file that is gone among them) is named,
+// with what is wrong with it, once the window is up, and the window starts
+// without a reference file.
 void MainWindow::LoadWorkingFolderReference() {
   const QFileInfo reference("Reference.txt");
-  if (!reference.exists()) return;
+  if (!reference.exists() && !reference.isSymLink()) return;
   try {
     model_.SetReferenceFile(Model::File(reference.absoluteFilePath().toStdString()));
   } catch (const UnusableReferenceFile& e) {

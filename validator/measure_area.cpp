@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "validator/path_handler.h"
@@ -32,17 +33,36 @@ int ReadBackTolerance(const QScreen& screen) {
   return bits >= 8 ? 0 : 1 << (8 - bits);
 }
 
-bool ShowsOnly(const QImage& shown, const QColor& colour, int tolerance) {
+// Whether every pixel of the part of the picture is the colour; a look at
+// a large patch on a scaled screen reads a million pixels, compared whole
+// where the screen has 8 bits a channel.
+bool ShowsOnly(const QImage& shown, const QRect& part, const QColor& colour, int tolerance) {
   const QImage pixels = shown.convertToFormat(QImage::Format_RGB32);
-  const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
-  for (int y = 0; y < pixels.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    for (int x = 0; x < pixels.width(); ++x)
-      if (!near(qRed(line[x]), colour.red()) || !near(qGreen(line[x]), colour.green()) ||
-          !near(qBlue(line[x]), colour.blue()))
-        return false;
+  const QRgb exact = colour.rgb();
+  const auto near = [&](QRgb p) {
+    return std::abs(qRed(p) - colour.red()) <= tolerance && std::abs(qGreen(p) - colour.green()) <= tolerance &&
+           std::abs(qBlue(p) - colour.blue()) <= tolerance;
+  };
+  for (int y = part.top(); y <= part.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y)) + part.left();
+    const auto* end = line + part.width();
+    if (tolerance == 0 ? std::find_if(line, end, [exact](QRgb p) { return p != exact; }) != end
+                       : !std::all_of(line, end, near))
+      return false;
   }
   return true;
+}
+
+// The device pixels that a rectangle of logical pixels covers whole, on a
+// screen of that ratio of device to logical pixels: at 150 % the 441
+// pixels from 15 cover 661.5 device pixels from 22.5, whole only the 661
+// from 23.  (The slack takes in ratios such as 1.1 that are not exact.)
+QRect WholeDevicePixels(const QRect& logical, qreal ratio) {
+  constexpr double kSlack = 1e-6;
+  const auto inFrom = [&](int at) { return int(std::ceil(at * ratio - kSlack)); };
+  const auto inTo = [&](int end) { return int(std::floor(end * ratio + kSlack)); };
+  return QRect(QPoint(inFrom(logical.left()), inFrom(logical.top())),
+               QPoint(inTo(logical.left() + logical.width()) - 1, inTo(logical.top() + logical.height()) - 1));
 }
 
 }  // namespace
@@ -60,19 +80,32 @@ void MeasureArea::setColor(const QColor& color) {
 }
 
 // A window's grab is of the screen over it: any window in front is read
-// too.  Only the part of the patch on the window's screen is read.
+// too.  Only the part of the patch on the window's screen is read, and of
+// it only the device pixels that the patch covers whole: on a scaled
+// screen a pixel at its edge is partly the frame's.  Qt places a grab at
+// its logical place times the ratio, rounded, and makes it the size
+// rounded: that takes in every whole pixel, which are then cut out.
 bool MeasureArea::screenShowsColor() const {
-  const QWindow* native = window()->windowHandle();
+  const QWidget* top = window();
+  const QWindow* native = top->windowHandle();
   QScreen* screen = native ? native->screen() : nullptr;
   if (!screen) return false;
-  const QRect patch = clear_.isNull() ? rect() : clear_ & rect();
+  const QRect patch = patchRect();
   const QRect shown = QRect(mapToGlobal(patch.topLeft()), patch.size()) & screen->geometry();
   if (shown.isEmpty()) return false;
-  const QPoint inWindow = window()->mapFromGlobal(shown.topLeft());
+  const QRect inWindow(top->mapFromGlobal(shown.topLeft()), shown.size());
   const QPixmap pixels =
-      screen->grabWindow(window()->winId(), inWindow.x(), inWindow.y(), shown.width(), shown.height());
-  return pixels.isNull() || ShowsOnly(pixels.toImage(), color_, ReadBackTolerance(*screen));
+      screen->grabWindow(top->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height());
+  if (pixels.isNull()) return true;
+  const qreal ratio = pixels.devicePixelRatio();
+  const QRect whole = WholeDevicePixels(inWindow, ratio);
+  if (whole.isEmpty()) return false;
+  const QRect cut = whole.translated(-(QPointF(inWindow.topLeft()) * ratio).toPoint());
+  const QImage grabbed = pixels.toImage();
+  return grabbed.rect().contains(cut) && ShowsOnly(grabbed, cut, color_, ReadBackTolerance(*screen));
 }
+
+QRect MeasureArea::patchRect() const { return clear_.isNull() ? rect() : clear_ & rect(); }
 
 void MeasureArea::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -16,13 +16,16 @@ class MeasureArea : public QFrame {
   QColor color() const { return color_; }
   bool isColorSet() const { return colorSet_; }
   // Whether the screen shows the colour all over the patch (the overlay's
-  // clear middle, where the instrument rests) where the area lies now.
+  // clear middle, where the instrument rests) where the area lies now, in
+  // every device pixel the patch covers whole, at any scale of the screen.
   // The screen's own pixels are read, those of any window over the patch
   // included, not the area's buffer (the offscreen platform, which has no
   // screen, gives the window's own); where the platform gives no one the
   // screen's pixels, the window system's word that the window is exposed
   // has to do (true).
   bool screenShowsColor() const;
+  // Where the colour shows through the overlay, in the area's pixels.
+  QRect patchRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "validator/measure_area.h"
 #include "validator/form_helpers.h"
@@ -26,13 +28,26 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::W
 // as not shown.
 constexpr int kScreenLooks = 25;
 constexpr int kLookMilliseconds = 20;
+// The pause between two looks while a colour is read (WatchPause).
+constexpr std::chrono::milliseconds kWatchPause(20);
+constexpr int kWatchCostShare = 8;
+// After the reading the window is watched a little longer, so that the
+// window system's word of a window that left the patch during the reading
+// arrives before the reading counts.
+constexpr std::chrono::milliseconds kConfirmPause = 2 * kWatchPause;
 
 QString MeasureText(const char* text) { return QCoreApplication::translate("MeasureWindow", text); }
 
 }  // namespace
 
+std::chrono::milliseconds WatchPause(std::chrono::milliseconds look) {
+  return std::max(kWatchPause, kWatchCostShare * look);
+}
+
 MeasureWindow::MeasureWindow(QWidget* parent, Model& model, const QString& prompt)
-    : QWidget(parent, kFlags), model_(model) {
+    : QWidget(parent, kFlags), model_(model), watch_(new QTimer(this)) {
+  watch_->setSingleShot(true);
+  connect(watch_, &QTimer::timeout, this, &MeasureWindow::WatchLook);
   BuildForm();
   move(10, 10);
   QSettings settings;
@@ -148,23 +163,25 @@ void MeasureWindow::SetRunGoesOn(bool goesOn) {
 }
 
 // The colour is painted before the acknowledgement, so the run measures
-// what is on the screen, and looked at again once it is read; a window
-// that is not running a run acknowledges nothing.  The end of a run closes
-// only the window that started it, once the run is over (not an earlier
-// run's end, announced late).
+// what is on the screen, watched while it is read and looked at again once
+// it is read; a window that is not running a run acknowledges nothing.
+// The end of a run closes only the window that started it, once the run
+// is over (not an earlier run's end, announced late).
 void MeasureWindow::receiveMessage(Messages::Type xMessage) {
-  if (xMessage == Messages::ShowColor || xMessage == Messages::ColorMeasured) {
+  if (xMessage == Messages::ShowColor) {
     if (!measuring_) return;
-    if (xMessage == Messages::ShowColor) {
-      const RGBTriple c = model_.GetColorToShow();
-      measureArea->setColor(QColor(c.r, c.g, c.b, 255));
-    }
+    const RGBTriple c = model_.GetColorToShow();
+    watching_ = false;
+    measureArea->setColor(QColor(c.r, c.g, c.b, 255));
     screenLooks_ = 0;
     AcknowledgeWhenOnScreen();
+  } else if (xMessage == Messages::ColorMeasured) {
+    if (measuring_) ConfirmReading();
   } else if (xMessage == Messages::MeasurementFinished) {
     if (!runGoesOn_ || model_.IsMeasuring()) return;
     measuring_ = false;
     acknowledgePending_ = false;
+    watching_ = false;
     SetRunGoesOn(false);
     Close();
   }
@@ -174,7 +191,8 @@ void MeasureWindow::receiveMessage(Messages::Type xMessage) {
 // shown, not minimised, exposed, its patch where it lay when the run's
 // first colour was shown, and the screen there showing the colour all over
 // the patch.  A window the system has not exposed yet (just shown) gets
-// the acknowledgement once it is; anything else stops the run.
+// the acknowledgement once it is; anything else stops the run.  Once
+// acknowledged, the colour is watched until its reading is confirmed.
 void MeasureWindow::AcknowledgeWhenOnScreen() {
   acknowledgePending_ = false;
   if (!measuring_) return;
@@ -187,7 +205,16 @@ void MeasureWindow::AcknowledgeWhenOnScreen() {
   else if (!measureArea->screenShowsColor())
     LookAgainLater();
   else
-    model_.AcknowledgeColor();
+    Watch();
+}
+
+// What keeps the colour shown from the instrument now, if anything.
+std::optional<StopCause> MeasureWindow::PatchFault() {
+  if (!isVisible() || isMinimized() || !windowHandle() || !windowHandle()->isExposed())
+    return StopCause::ColoursOffScreen;
+  if (PatchMoved()) return StopCause::WindowMoved;
+  if (!measureArea->screenShowsColor()) return StopCause::PatchNotShown;
+  return std::nullopt;
 }
 
 // The patch's place is taken when the run's first colour is on the screen.
@@ -205,10 +232,47 @@ void MeasureWindow::LookAgainLater() {
     QTimer::singleShot(kLookMilliseconds, this, &MeasureWindow::AcknowledgeWhenOnScreen);
 }
 
+void MeasureWindow::Watch() {
+  watching_ = true;
+  model_.AcknowledgeColor();
+  watch_->start(kWatchPause);
+}
+
+void MeasureWindow::WatchLook() {
+  if (!measuring_ || !watching_) return;
+  QElapsedTimer look;
+  look.start();
+  if (!LookNow()) return;
+  watch_->start(WatchPause(std::chrono::milliseconds(look.elapsed())));
+}
+
+// A colour that was on the screen and is not any more was covered, rolled
+// up or moved: there are no second looks.
+bool MeasureWindow::LookNow() {
+  const std::optional<StopCause> fault = PatchFault();
+  if (fault) StopRun(*fault);
+  return !fault;
+}
+
+// The reading is over: the colour must still be there, and stay there
+// until the window system has told everything that happened meanwhile.
+void MeasureWindow::ConfirmReading() {
+  if (LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
+}
+
+void MeasureWindow::Confirm() {
+  if (!measuring_ || !watching_ || !LookNow()) return;
+  watching_ = false;
+  watch_->stop();
+  model_.AcknowledgeColor();
+}
+
 void MeasureWindow::StopRun(StopCause cause) {
   if (!measuring_) return;
   measuring_ = false;
   acknowledgePending_ = false;
+  watching_ = false;
+  watch_->stop();
   pmStartButton->setEnabled(false);
   model_.StopMeasurement(cause);
 }
@@ -238,11 +302,19 @@ void MeasureWindow::showEvent(QShowEvent* event) {
 }
 
 // Once exposed, the window is painted by the window's own handling of the
-// event: a waiting colour is acknowledged after that.
+// event: a waiting colour is acknowledged after that.  While a colour is
+// watched, the window looks at the screen before it paints again: where
+// something lay over the patch and left (another window, the window rolled
+// up and down again), the window system leaves what it showed there until
+// the window paints, so that colour's reading does not count.  (An expose
+// that finds the colour whole, such as the window system's second word
+// after the window was mapped, changes nothing.)
 bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == windowHandle() && measuring_) {
     if (!windowHandle()->isExposed())
       StopRun(StopCause::ColoursOffScreen);
+    else if (watching_)
+      LookNow();
     else if (acknowledgePending_)
       QTimer::singleShot(0, this, &MeasureWindow::AcknowledgeWhenOnScreen);
   }

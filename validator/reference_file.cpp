@@ -221,9 +221,22 @@ std::string ReadWholeFile(const File& file) {
 
 std::vector<RGBTriple> ReadReferenceFile(const File& file) { return ParseReference(ReadWholeFile(file)); }
 
+namespace {
+
+// A link names what it leads to from its own folder, unless absolutely.
+std::string LinkTarget(const std::filesystem::path& link) {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::read_symlink(link, error);
+  return (link.parent_path() / target).lexically_normal().string();
+}
+
+}  // namespace
+
 std::vector<RGBTriple> ReadReferenceColours(const File& file) {
   const std::string path = file.GetAbsoluteName();
   std::error_code error;
+  if (std::filesystem::is_symlink(path, error) && !std::filesystem::exists(path, error))
+    throw UnusableReferenceFile(path, "is a link to " + LinkTarget(path) + ", which does not exist");
   if (std::filesystem::is_directory(path, error)) throw UnusableReferenceFile(path, "is a folder, not a file");
   if (!file.IsAccessible(false)) throw UnusableReferenceFile(path, "cannot be read");
   std::vector<RGBTriple> colours;

@@ -50,7 +50,8 @@ std::vector<RGBTriple> ParseReference(const std::string& text);
 std::vector<RGBTriple> ReadReferenceFile(const Norvane::Utilities::FileSystem::File& file);
 
 // A reference file a run cannot measure, named with what is wrong with
-// it: a folder, a file that cannot be read, one that does not read as a
+// it: a link to a file that does not exist, a folder, a file that cannot
+// be read, one that does not read as a
 // reference file (InvalidReferenceFile's reason), or one whose data block
 // holds no colour.  Its text: the reference file "<path>" <what>.
 class UnusableReferenceFile : public Norvane::Utilities::Exceptions::RuntimeException {

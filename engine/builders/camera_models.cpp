@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -129,6 +130,14 @@ QsaStatus FitPolynomialSide(TsmSession* session, QsaMeasData* colours, int pass,
   return status;
 }
 
+// Whether the polynomial side's channel curves are those the colour models
+// would fit: the same sets and the same curve method.
+bool SidesShareCurves(const TsmSession* session, int pass, bool camera) {
+  const QsaCurveFitOptions o = TsmInputModelOptions(session, camera).curves;
+  const bool extended = pass == 0 && TsmGetOptionInteger(session, ".Extent", 0) != 0;
+  return !extended && !o.greyAxis && !o.resample && !o.withModel && !o.extrapolate;
+}
+
 QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const MixedSettings& s, int pass,
                     TsmMixedModel* model, std::vector<uint16_t>& table) {
   const PassFractions f = pass == 1 ? PassFractions{0.5, 0.65, 1.0}
@@ -139,15 +148,18 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   QsaFreePolynomialModel(model->polynomial);
   model->polynomial = nullptr;
   if (model->upperChroma > 0.1) status = FitPolynomialSide(session, colours, pass, options.camera, model);
+  const bool share = model->polynomial && SidesShareCurves(session, pass, options.camera);
+  model->colourCurves = share ? &model->polynomial->curves : nullptr;
   model->lutSide = model->lowerChroma < 200;
   if (status == kQsaOk && model->lutSide) status = FitLutSide(session, options, s, colours, f, model);
   model->reach = TsmChartReach(colours);
   const TsmToneAdjustments tone = TsmInputToneAdjustments(options, pass == 0);
   const int grid = session->gridSize[pass];
   const TsmTableProgress progress{session->handle, f.table, f.end};
+  const int flags = (pass == 0 ? s.flags0 : 3) | kTsmLenientPlausibility;
   if (status == kQsaOk)
-    status = QsaFillInputTable3(table.data(), grid, session->pcs, pass == 0 ? s.flags0 : 3, MixedNode, model,
-                                &session->curvesD, &session->curvesA, progress, &tone);
+    status = QsaFillInputTable3(table.data(), grid, session->pcs, flags, MixedNode, model, &session->curvesD,
+                                &session->curvesA, progress, &tone);
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   if (status == kQsaOk) status = TsmWriteInputTable(session, signature, grid, table.data(), true);
   if (status == kQsaOk && pass == 0) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
@@ -236,8 +248,12 @@ QsaStatus TsmMultiMatrixSetup(TsmMixedModel* model, TsmSession* session, bool re
 QsaStatus TsmMultiMatrixFit(TsmMixedModel* model, TsmSession* session, QsaMeasData* colours, double start,
                             double end, bool camera) {
   QsaPolynomialModelOptions options;
-  options.curves.smooth = camera ? 1 : 0;
-  QsaStatus status = kQsaOk;
+  options.curves = TsmModelCurveMethod(camera);
+  std::unique_ptr<QsaChannelCurveRec> curves;
+  QsaStatus status = model->colourCurves
+                         ? QsaStatus(kQsaOk)
+                         : TsmFitInputCurves(session->deviceWorkingSet, colours, options.curves, &curves);
+  options.given = model->colourCurves ? model->colourCurves : curves.get();
   const int count = model->modelCount;
   for (int i = 0; i < count && status == kQsaOk; ++i) {
     const double* centre = i < count - 1 ? model->centres + 3 * i : nullptr;

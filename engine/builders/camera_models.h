@@ -26,6 +26,7 @@ struct TsmMixedModel {
   double* centres;  // 3 per colour model
   QsaGamutCompressor* compressor;
   TsmGamutSearch* reach;  // the chart's hull in Lab (null: the LUT side holds everywhere)
+  const QsaChannelCurveRec* colourCurves;  // the colour models' channel curves (null: fitted to the chart)
 };
 
 // The share of the LUT side for the two sides' Lab colours: 0 up to chroma

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -62,7 +63,8 @@ struct TablePass {
 QsaStatus FillAndWrite(TsmSession* session, TsmDeviceModel model, void* context, const TablePass& pass,
                        std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, pass.start, pass.end};
-  QsaStatus status = QsaFillInputTable3(table.data(), pass.grid, session->pcs, pass.flags, model, context,
+  const int flags = pass.flags | kTsmLenientPlausibility;
+  QsaStatus status = QsaFillInputTable3(table.data(), pass.grid, session->pcs, flags, model, context,
                                         &session->curvesD, &session->curvesA, progress, pass.tone);
   return status == kQsaOk ? TsmWriteInputTable(session, pass.signature, pass.grid, table.data(), pass.byVersion)
                           : status;
@@ -216,7 +218,11 @@ QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>
 // anyway).
 QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera,
                                 QsaPolynomialModel** model) {
-  return QsaCreatePolynomialModel(device, colours, model, TsmInputModelOptions(session, camera), nullptr);
+  QsaPolynomialModelOptions options = TsmInputModelOptions(session, camera);
+  std::unique_ptr<QsaChannelCurveRec> curves;
+  const QsaStatus status = TsmFitInputCurves(device, colours, options.curves, &curves);
+  options.given = curves.get();
+  return status == kQsaOk ? QsaCreatePolynomialModel(device, colours, model, options, nullptr) : status;
 }
 
 QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table,

@@ -169,9 +169,10 @@ QsaStatus FixedPass(TsmSession* session, QsaPolynomialModel* model, QsaMeasData*
                     int pass, std::vector<uint16_t>& table) {
   QsaStatus status = QsaFitPolynomialModel(device, colours, model, false, nullptr);
   const TsmTableProgress progress{session->handle, pass * 0.5, pass * 0.5 + 0.5};
+  const int flags = (pass == 0 ? 3 : 0) | kTsmLenientPlausibility;
   if (status == kQsaOk)
-    status = QsaFillInputTable3(table.data(), session->gridSize[pass], session->pcs, pass == 0 ? 3 : 0, FixedNode,
-                                model, &session->curvesD, &session->curvesA, progress, nullptr);
+    status = QsaFillInputTable3(table.data(), session->gridSize[pass], session->pcs, flags, FixedNode, model,
+                                &session->curvesD, &session->curvesA, progress, nullptr);
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   return status == kQsaOk ? TsmWriteInputTable(session, signature, session->gridSize[pass], table.data(), false)
                           : status;

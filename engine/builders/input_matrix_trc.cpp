@@ -13,6 +13,7 @@
 #include "engine/api/option_store.h"
 #include "engine/builders/matrix_curve_fit.h"
 #include "colorlib/spaces/display_primaries.h"
+#include "engine/models/channel_curve_setup.h"
 
 namespace {
 
@@ -220,19 +221,90 @@ QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
   return status;
 }
 
+// The matrix and curves of a chart, whose levels show their noise only
+// from level to level.
+QsaStatus FitChart(QsaMeasData* device, QsaMeasData* colours, TsmMatrixCurves* fit) {
+  return TsmFitMatrixCurves(ChartPatches(device, colours), fit, nullptr, TsmLevelNoise::kWithNeighbours);
+}
+
 // The tags of the matrix and the tone curves fitted to the chart together,
 // each curve the channel's own response: a grey the device sees as grey
 // stays grey, whatever the primaries.  20003 when the chart does not show
 // each channel at two levels.
 QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
   TsmMatrixCurves fit;
-  QsaStatus status = TsmFitMatrixCurves(ChartPatches(device, colours), &fit);
+  QsaStatus status = FitChart(device, colours, &fit);
   if (status != kQsaOk) return status;
   Colorants colorants = FittedColorants(fit);
   const ChannelResponse response = [&fit](int c, double drive) { return TsmMatrixCurveResponse(fit, c, drive); };
   status = WriteColorantsAndWhite(session, camera, camera ? &response : nullptr, &colorants);
   if (status == kQsaOk) status = WriteFittedCurves(session, fit);
   return status;
+}
+
+// The lowest level (0..1) above no signal at which the chart measures
+// each channel.
+void LowestChartLevels(QsaMeasData* device, double* lowest) {
+  std::fill(lowest, lowest + 3, 1.0);
+  for (int i = 0; i < QsaMeasDataGetCount(device); ++i) {
+    double values[10] = {};
+    if (QsaMeasDataGetPatch(device, i, values) != kQsaOk) continue;
+    for (int c = 0; c < 3; ++c)
+      if (values[c] > 0) lowest[c] = std::min(lowest[c], values[c] / kTop);
+  }
+}
+
+// How a curve joins the fit's response below the chart's lowest level l
+// of its channel: the curve is the response times a factor that meets the
+// curve's value there and its slope just above (over one step of the
+// smooth and grey-axis methods' 51 samples), r + r' (x - l) x / l, which
+// keeps the value r at no light; held within half and twice r.  A curve
+// that met the value alone would kink at l, and a table interpolates
+// across the kink in its darkest cells, where a chart's black patch lies.
+class ToeJoin {
+ public:
+  QsaStatus Set(const TsmMatrixCurves& fit, const QsaChannelCurveRec* curves, int channel, double level) {
+    level_ = level;
+    const double above = std::min(1.0, level + kSlopeStep);
+    double at = 0, next = 0;
+    QsaStatus status = QsaChannelCurveForward(curves, kQsaSigNormalized3, channel, level, &at);
+    if (status == kQsaOk) status = QsaChannelCurveForward(curves, kQsaSigNormalized3, channel, above, &next);
+    const double response = TsmMatrixCurveResponse(fit, channel, level * kTop);
+    const double responseAbove = TsmMatrixCurveResponse(fit, channel, above * kTop);
+    ratio_ = response > 0 ? at / response : 0;
+    slope_ = responseAbove > 0 && above > level ? (next / responseAbove - ratio_) / (above - level) : 0;
+    return status;
+  }
+  bool Holds() const { return ratio_ > 0; }
+  double Factor(double x) const {
+    return std::clamp(ratio_ + slope_ * (x - level_) * x / level_, ratio_ / 2, 2 * ratio_);
+  }
+
+ private:
+  static constexpr double kSlopeStep = 0.02;
+  double level_ = 0, ratio_ = 0, slope_ = 0;
+};
+
+// The curves as they are from the chart's lowest level of each channel up,
+// and below it the fit's response joined to them (ToeJoin), down to no
+// light.
+QsaStatus ContinueBelowChart(const TsmMatrixCurves& fit, const double* lowest, QsaChannelCurveRec* curves) {
+  constexpr int n = kTsmMatrixCurveEntries;
+  std::vector<double> samples(3 * size_t(n));
+  for (int c = 0; c < 3; ++c) {
+    ToeJoin join;
+    QsaStatus status = join.Set(fit, curves, c, lowest[c]);
+    for (int j = 0; j < n && status == kQsaOk; ++j) {
+      const double x = double(j) / (n - 1);
+      double& y = samples[size_t(c) * n + size_t(j)];
+      if (x < lowest[c] && join.Holds())
+        y = TsmMatrixCurveResponse(fit, c, x * kTop) * join.Factor(x);
+      else
+        status = QsaChannelCurveForward(curves, kQsaSigNormalized3, c, x, &y);
+    }
+    if (status != kQsaOk) return status;
+  }
+  return QsaSetSampledChannelCurves(curves, n, samples.data());
 }
 
 constexpr int kCubeCorners = 8;
@@ -277,6 +349,22 @@ QsaStatus ModelMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* 
 
 }  // namespace
 
+QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const QsaCurveFitOptions& method,
+                            std::unique_ptr<QsaChannelCurveRec>* out) {
+  out->reset(new (std::nothrow) QsaChannelCurveRec{});
+  QsaChannelCurveRec* curves = out->get();
+  if (!curves) return kQsaOutOfMemory;
+  TsmMatrixCurves fit;
+  const bool fitted = FitChart(device, colours, &fit) == kQsaOk;
+  if (fitted && !method.greyAxis && method.smooth == 0)
+    return QsaSetSampledChannelCurves(curves, kTsmMatrixCurveEntries, fit.response.data());
+  QsaStatus status = QsaFitChannelCurves(curves, device, colours, 1.0, method, nullptr);
+  if (status != kQsaOk || !fitted) return status;
+  double lowest[3];
+  LowestChartLevels(device, lowest);
+  return ContinueBelowChart(fit, lowest, curves);
+}
+
 QsaMeasData* TsmCopyWithRoom(QsaMeasData* set, int extra) {
   QsaMeasData* copy = QsaMeasDataDuplicate(set);
   if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
@@ -316,8 +404,14 @@ QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool c
   options.curves.resample = TsmGetOptionInteger(session, ".UseSpline", 0) != 0;
   options.curves.withModel = TsmGetOptionInteger(session, ".UseFunction", 0) != 0;
   options.curves.extrapolate = TsmGetOptionInteger(session, ".Normalize", 0) != 0;
-  options.curves.smooth = camera ? 1 : 0;
+  options.curves.smooth = TsmModelCurveMethod(camera).smooth;
   return options;
+}
+
+QsaCurveFitOptions TsmModelCurveMethod(bool camera) {
+  QsaCurveFitOptions method;
+  method.smooth = camera ? 1 : 0;
+  return method;
 }
 
 QsaStatus TsmInputMatrixTrc(TsmSession* session, const TsmInputModelFlags& flags) {

@@ -3,6 +3,8 @@
 // ('rXYZ', 'gXYZ', 'bXYZ', 'wtpt', 'bkpt', 'rTRC', 'gTRC', 'bTRC') from a
 // polynomial model fitted to the chart, and the model options the input
 // builders share.
+#include <memory>
+
 #include "engine/api/tsm_session.h"
 #include "engine/models/polynomial_model.h"
 
@@ -18,6 +20,24 @@ struct TsmInputModelFlags {
 // ".UseSpline", ".UseFunction", ".Normalize"): cameras take the smooth
 // curve method, scanners the scatter method.
 QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool camera);
+// The curve method of the models the curve keys leave alone (the colour
+// models of the multi-matrix method): the smooth method for cameras, the
+// scatter method for scanners.
+QsaCurveFitOptions TsmModelCurveMethod(bool camera);
+
+// The channel curves of the chart's device models, by the curve method
+// given.  The chart's matrix-and-curve fit (the curves of the matrix/TRC
+// tags), whose levels keep only the departures from its shape that their
+// neighbours foretell (a single patch's are its noise), stands in for the
+// scatter method, whose chords through the chart's levels and down to no
+// light misstate a device's response (twice its light at a tenth of full
+// drive); the curves of the other methods follow that fit's response below
+// the lowest level the chart measures each channel at, where they only
+// guessed a straight toe, joined to them there in value and slope.  A
+// chart the fit cannot take keeps the method's own curves.  *curves
+// receives new curves (21002 out of memory).
+QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const QsaCurveFitOptions& method,
+                            std::unique_ptr<QsaChannelCurveRec>* curves);
 
 // A copy of the set with room for extra patches at its end; null when out
 // of memory.

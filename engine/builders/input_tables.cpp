@@ -128,7 +128,7 @@ QsaStatus ModelColour(const int* index, const ForwardFill& fill, double* lab) {
   QsaStatus status = fill.model(fill.context, device, kQsaSigLab, lab);
   if (status == kQsaOk && ToneActive(fill.tone)) status = AdjustTone(*fill.tone, *fill.states, lab);
   if (status != kQsaOk || fill.channels != 3) return status;
-  const bool lenient = fill.tone && fill.tone->camera;
+  const bool lenient = (fill.flags & kTsmLenientPlausibility) || (fill.tone && fill.tone->camera);
   return (lenient ? QsaClipLabToGamutLenient : QsaClipLabToGamutStrict)(kQsaSigLab, lab, lab, kPlausibilityPull);
 }
 

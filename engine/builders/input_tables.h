@@ -25,7 +25,11 @@ struct TsmTableProgress {
   double start, end;
 };
 
-enum : int { kTsmForceBlack = 1, kTsmForceWhite = 2 };
+// Flags of the forward tables.  kTsmLenientPlausibility holds the nodes'
+// colours only to real colours, not to the object colours of the white:
+// for colours relative to a medium's white, which others may exceed in X,
+// Y or Z (a scanner's chart paper, a camera's white).
+enum : int { kTsmForceBlack = 1, kTsmForceWhite = 2, kTsmLenientPlausibility = 4 };
 
 // The tone adjustments of a camera's perceptual table (they run only when
 // camera and perceptual are both set).
@@ -45,11 +49,12 @@ struct TsmToneAdjustments {
 
 // The three-channel table: node (i, j, k) is the RGB value (i, j, k) x
 // 255 / (g - 1), taken back through the device curves when given; the
-// model's Lab colour, adjusted, made plausible (leniently for cameras),
-// in pcs and through the PCS curves when given.  Flag kTsmForceBlack
-// makes the black node Lab (0, 0, 0), kTsmForceWhite the white node
-// Lab (100, 0, 0).  20703 without table, 20002 when the progress entry
-// asks to stop; the model's or an adjustment's failure.
+// model's Lab colour, adjusted, made plausible (leniently with
+// kTsmLenientPlausibility or a camera's adjustments), in pcs and through
+// the PCS curves when given.  Flag kTsmForceBlack makes the black node
+// Lab (0, 0, 0), kTsmForceWhite the white node Lab (100, 0, 0).  20703
+// without table, 20002 when the progress entry asks to stop; the model's
+// or an adjustment's failure.
 QsaStatus QsaFillInputTable3(uint16_t* table, int g, icColorSpaceSignature pcs, int flags, TsmDeviceModel model,
                              void* context, const QsaChannelCurveRec* pcsCurves,
                              const QsaChannelCurveRec* deviceCurves, const TsmTableProgress& progress,

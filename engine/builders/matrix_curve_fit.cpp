@@ -32,6 +32,7 @@ constexpr double kShareLimit = 5;
 struct LevelPoint {
   double x, y;          // drive 0..1, response
   double spread = 0;    // the squared standard error of y
+  double patches = 1;   // the effective number of patches behind y
 };
 
 // The response of a panel driven at x (0..1): ((x + a) / (1 + a))^g,
@@ -141,7 +142,7 @@ std::vector<LevelPoint> ChannelLevels(const LevelSums& sums) {
   auto close = [&]() {
     if (band.w <= 0) return;
     floor = std::max(floor, band.wy / band.w);
-    points.push_back({band.wx / band.w, floor, band.Spread()});
+    points.push_back({band.wx / band.w, floor, band.Spread(), band.w * band.w / band.ww});
     band = LevelSum();
   };
   for (const auto& [key, sum] : sums) {
@@ -160,19 +161,23 @@ struct Shape {
   double scale = 1, offset = 0, gamma = 2.2;
 };
 
-// Weighted squared relative error of the shape (its scale fitted in closed form).
+// Weighted squared relative error of the shape (its scale fitted in closed
+// form); each point's shape value is taken once (the power is what a fit
+// spends its time on).
 double ShapeError(const std::vector<LevelPoint>& points, Shape* shape) {
+  std::vector<double> at(points.size());
   double py = 0, pp = 0;
-  for (const auto& q : points) {
-    const double p = GainOffsetGamma(q.x, shape->offset, shape->gamma), w = 1 / ((q.y + 0.01) * (q.y + 0.01));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const LevelPoint& q = points[i];
+    const double p = at[i] = GainOffsetGamma(q.x, shape->offset, shape->gamma), w = 1 / ((q.y + 0.01) * (q.y + 0.01));
     py += w * p * q.y;
     pp += w * p * p;
   }
   shape->scale = pp > 0 ? py / pp : 1;
   double error = 0;
-  for (const auto& q : points) {
-    const double d = shape->scale * GainOffsetGamma(q.x, shape->offset, shape->gamma) - q.y;
-    error += d * d / ((q.y + 0.01) * (q.y + 0.01));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const double d = shape->scale * at[i] - points[i].y;
+    error += d * d / ((points[i].y + 0.01) * (points[i].y + 0.01));
   }
   return error;
 }
@@ -233,6 +238,26 @@ QsaStatus InterpolatePoints(const std::vector<LevelPoint>& points, double* out) 
   return kQsaOk;
 }
 
+// How far the levels' differences from the shape are foretold by their
+// neighbours': each inner level's difference against the straight line
+// through its neighbours', as the least-squares factor (0..1) of the one
+// on the other, each level weighed by its patches over its response (the
+// shape's error weighting).  A departure the levels share (the device's own
+// curve) is foretold and keeps its factor near 1; what single patches
+// scatter (their noise) is not, and its factor falls towards 0.  Fewer than
+// three levels foretell nothing.
+double ForetoldShare(const std::vector<LevelPoint>& levels, const std::vector<double>& differences) {
+  double product = 0, square = 0;
+  for (size_t i = 1; i + 1 < levels.size(); ++i) {
+    const double before = (levels[i + 1].x - levels[i].x) / (levels[i + 1].x - levels[i - 1].x);
+    const double foretold = before * differences[i - 1] + (1 - before) * differences[i + 1];
+    const double weight = levels[i].patches / ((levels[i].y + 0.01) * (levels[i].y + 0.01));
+    product += weight * differences[i] * foretold;
+    square += weight * foretold * foretold;
+  }
+  return square > 0 ? std::clamp(product / square, 0.0, 1.0) : 0.0;
+}
+
 // The share of each point's difference from the shape that is kept: the
 // differences' true spread (their mean square less the points' mean
 // squared error) over that plus the point's own squared error, so that a
@@ -253,14 +278,17 @@ std::vector<double> KeptShares(const std::vector<LevelPoint>& levels, const std:
 
 // The channel's curve: the fitted shape plus the interpolated differences
 // of the points from it, each drawn towards the shape by its level's
-// scatter (a level without scatter is passed through); kept non-decreasing
-// and ending at 1.
-QsaStatus ChannelCurve(const std::vector<LevelPoint>& levels, double* curve) {
+// scatter (a level without scatter is passed through) and, with
+// kWithNeighbours, all of them by how far their neighbours foretell them;
+// kept non-decreasing and ending at 1.
+QsaStatus ChannelCurve(const std::vector<LevelPoint>& levels, TsmLevelNoise noise, double* curve) {
   const Shape shape = FitShape(levels);
   auto model = [&](double x) { return shape.scale * GainOffsetGamma(x, shape.offset, shape.gamma); };
   std::vector<double> offsets;
   for (const auto& q : levels) offsets.push_back(q.y - model(q.x));
-  const std::vector<double> kept = KeptShares(levels, offsets);
+  std::vector<double> kept = KeptShares(levels, offsets);
+  const double foretold = noise == TsmLevelNoise::kWithNeighbours ? ForetoldShare(levels, offsets) : 1.0;
+  for (double& share : kept) share *= foretold;
   std::vector<LevelPoint> differences{{0, -model(0)}};
   for (size_t i = 0; i < levels.size(); ++i) differences.push_back({levels[i].x, kept[i] * offsets[i]});
   QsaStatus status = InterpolatePoints(differences, curve);
@@ -275,14 +303,14 @@ QsaStatus ChannelCurve(const std::vector<LevelPoint>& levels, double* curve) {
   return status;
 }
 
-QsaStatus RefineCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out) {
+QsaStatus RefineCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmLevelNoise noise, TsmMatrixCurves* out) {
   double inverse[9];
   if (QsaMatrix3Invert(out->matrix, inverse) != kQsaOk) return kQsaSingularMatrix;
   std::vector<double> next(out->response.size());
   for (int c = 0; c < 3; ++c) {
     const std::vector<LevelPoint> levels = ChannelLevels(ChannelSums(patches, out->response, inverse, c));
     if (levels.size() < 2) return kQsaBadArgument;
-    QsaStatus status = ChannelCurve(levels, next.data() + c * kN);
+    QsaStatus status = ChannelCurve(levels, noise, next.data() + c * kN);
     if (status != kQsaOk) return status;
   }
   out->response.swap(next);
@@ -541,18 +569,18 @@ double TsmMatrixCurveResponse(const TsmMatrixCurves& curves, int channel, double
 }
 
 QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out,
-                             const TsmMatrixCurveFrame* frame) {
+                             const TsmMatrixCurveFrame* frame, TsmLevelNoise noise) {
   if (!out || patches.size() < 4) return kQsaBadArgument;
   out->response.assign(3 * kN, 0.0);
   for (int c = 0; c < 3; ++c) QsaPowerRamp(kN, out->response.data() + c * kN, 2.2);
   QsaStatus status = FitMatrix(patches, out->response, out->matrix);
   for (int round = 0; round < kRounds && status == kQsaOk; ++round) {
-    status = RefineCurves(patches, out);
+    status = RefineCurves(patches, noise, out);
     if (status == kQsaOk) status = FitMatrix(patches, out->response, out->matrix);
   }
   for (int round = 0; frame && round < kFrameRounds && status == kQsaOk; ++round) {
     status = RefineInLab(patches, *frame, false, out);
-    if (status == kQsaOk && round + 1 < kFrameRounds) status = RefineCurves(patches, out);
+    if (status == kQsaOk && round + 1 < kFrameRounds) status = RefineCurves(patches, noise, out);
   }
   if (frame && frame->alone && status == kQsaOk) status = RefineInLab(patches, *frame, true, out);
   return status;

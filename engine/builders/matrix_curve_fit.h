@@ -44,11 +44,22 @@ struct TsmMatrixCurveFrame {
   bool alone = false;  // no tables follow the matrix and curves
 };
 
+// What tells a level's departure from the fitted shape from its noise,
+// where the curve is drawn towards the shape.  A display's ramps are read
+// level by level: a level's noise is the scatter its own patches show
+// (none for a single reading).  A scanned or photographed chart shows most
+// levels in one or two patches, whose noise shows only from level to
+// level: with kWithNeighbours the departures are kept only as far as each
+// level's is foretold by its neighbours' (a departure the levels share,
+// the device's own curve, is; the noise of single patches is not).
+enum class TsmLevelNoise { kOwnScatter, kWithNeighbours };
+
 // Fits matrix and curves (refined in the frame when one is given); 20003
 // for fewer than four patches or a channel measured at fewer than two
 // levels above 0, 20104 when the matrix is singular.
 QsaStatus TsmFitMatrixCurves(const std::vector<TsmMatrixCurvePatch>& patches, TsmMatrixCurves* out,
-                             const TsmMatrixCurveFrame* frame = nullptr);
+                             const TsmMatrixCurveFrame* frame = nullptr,
+                             TsmLevelNoise noise = TsmLevelNoise::kOwnScatter);
 
 // A channel's response at a drive level 0..255, interpolated.
 double TsmMatrixCurveResponse(const TsmMatrixCurves& curves, int channel, double drive);

@@ -194,9 +194,13 @@ QsaStatus QsaCreatePolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, 
   if (!out) return kQsaBadArgument;
   QsaPolynomialModel* model = QsaNewPolynomialModel(options.constantTerm ? 0 : 1, 3);
   if (!model) return kQsaOutOfMemory;
-  QsaStatus status = options.estimateGammas
-                         ? QsaSetPolynomialModelGammaCurves(deviceSet, cieSet, model)
-                         : QsaFitChannelCurves(&model->curves, deviceSet, cieSet, 1.0, options.curves, nullptr);
+  QsaStatus status = kQsaOk;
+  if (options.given)
+    model->curves = *options.given;
+  else if (options.estimateGammas)
+    status = QsaSetPolynomialModelGammaCurves(deviceSet, cieSet, model);
+  else
+    status = QsaFitChannelCurves(&model->curves, deviceSet, cieSet, 1.0, options.curves, nullptr);
   if (status == kQsaOk) status = QsaFitPolynomialModel(deviceSet, cieSet, model, options.curves.smooth != 0, reference);
   if (status != kQsaOk) {
     QsaFreePolynomialModel(model);

@@ -80,12 +80,14 @@ QsaStatus QsaPolynomialModelForward(icColorSpaceSignature source, const double* 
 QsaStatus QsaPolynomialModelForwardDamped(icColorSpaceSignature source, const double* values,
                                           icColorSpaceSignature space, double* out, void* model);
 
-// Options of QsaCreatePolynomialModel: estimated gammas, or channel curves
-// fitted by the method the curve options choose.
+// Options of QsaCreatePolynomialModel: estimated gammas, channel curves
+// fitted by the method the curve options choose, or curves given (which
+// the model copies; the curve options then still choose the weighting).
 struct QsaPolynomialModelOptions {
   bool estimateGammas = false;
   bool constantTerm = false;
   QsaCurveFitOptions curves;
+  const QsaChannelCurveRec* given = nullptr;
 };
 
 // Creates a model of terms 1..3 (0..3 with constantTerm), sets its curves

@@ -47,10 +47,18 @@ class CKesaApp : public appframe::Application {
   bool CreateMainFrame(bool show);
   // Gives the main object the command line stored in the instance section.
   void ForwardCommandLine();
+  // The session ends: the shut-down, then the process ends at once, as the
+  // system ends it after the frame's answer (the frame closed it first).
+  [[noreturn]] void EndWithSession();
 
   TMainObj* GetMainObject() const { return mainObject_; }
 
  private:
+  // Whether a first instance runs to hand this start over to: the
+  // section names a frame of the program that still shows, or none yet
+  // (the first one starts).  A frame gone, or one that shows nowhere, has
+  // no process to hand over to that a user sees: this start runs.
+  bool FirstInstanceRuns() const;
   // Brings the first instance forward and hands it this command line.
   void HandOverCommandLine();
   // Makes HKLM "Software\Kesa\" + name "ProgramFolder" the current directory.
@@ -61,7 +69,9 @@ class CKesaApp : public appframe::Application {
   TMainObj* mainObject_ = nullptr;
   int32_t firstIdle_ = 0;
   QsaInstanceSection* section_ = nullptr;
-  // Set while this process is the instance the section names.
+  // Set while this process is the instance the section names, with the
+  // frame it stored there (0 before it stores one).
   bool registeredInstance_ = false;
+  uint32_t registeredFrame_ = 0;
   char programPath_[MAX_PATH] = {};
 };

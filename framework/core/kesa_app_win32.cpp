@@ -41,12 +41,13 @@ bool CKesaApp::InitInstance() {
   GetModuleFileNameA(nullptr, programPath_, sizeof programPath_);
   // Without the shared section the program runs, only not as a single instance.
   section_ = QsaOpenInstanceSection(programPath_);
-  if (section_ && section_->instanceFlag > 0) {
+  if (section_ && section_->instanceFlag > 0 && FirstInstanceRuns()) {
     HandOverCommandLine();
     return false;
   }
   if (section_) {
     section_->instanceFlag = 1;
+    section_->frameWindow = 0;  // a frame that is gone is no instance's
     registeredInstance_ = true;
   }
 
@@ -73,8 +74,10 @@ bool CKesaApp::InitInstance() {
       status = mainObject_->Start();
     }
     QsaUpdateMenus(true);
-    if (section_ && (flags & kQsaStartSingleInstance) && GetMainWindow() && GetMainWindow()->GetHandle())
-      section_->frameWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetMainWindow()->GetHandle()));
+    if (section_ && (flags & kQsaStartSingleInstance) && GetMainWindow() && GetMainWindow()->GetHandle()) {
+      registeredFrame_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetMainWindow()->GetHandle()));
+      section_->frameWindow = registeredFrame_;
+    }
   } else if (section_) {
     section_->instanceFlag = 0;
   }
@@ -87,6 +90,12 @@ bool CKesaApp::InitInstance() {
   if (status == -2) status = kQsaNotFound;
   if (status != kQsaOk && status != kQsaCancelled) QsaShowError(status, nullptr);
   return status == kQsaOk && mainObject_;
+}
+
+bool CKesaApp::FirstInstanceRuns() const {
+  if (section_->frameWindow == 0) return true;
+  HWND first = QsaTrustedInstanceWindow(section_, programPath_);
+  return first && !QsaWindowShowsNowhere(first);
 }
 
 void CKesaApp::HandOverCommandLine() {
@@ -169,11 +178,14 @@ int CKesaApp::ExitInstance() {
   // After Shutdown, which rewrites the program's whole user key.
   if (gFrameworkSettings) QsaWriteUserSettings(gFrameworkSettings, name.c_str(), kFrameworkKey);
   // Another process may hold the section open after this one ends: a later
-  // start must not take this instance for a running one.
-  if (registeredInstance_) {
+  // start must not take this instance for a running one.  One that took
+  // over from this instance (its frame gone) keeps the section.
+  if (registeredInstance_ && section_->frameWindow == registeredFrame_) {
     section_->frameWindow = 0;
     section_->instanceFlag = 0;
   }
   QsaOleUninitialize();
   return 0;
 }
+
+void CKesaApp::EndWithSession() { ExitProcess(UINT(ExitInstance())); }

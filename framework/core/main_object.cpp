@@ -70,8 +70,30 @@ QsaStatus TMainObj::HandleCommand(TQsaEvent* event, int32_t command) {
 QsaStatus TMainObj::Quit() {
   quitPending_ = false;
   QsaStatus status = QsaSendCommand(nullptr, kQsaCommandClose, kQsaCommandQuit);
-  if (status != kQsaCancelled) QsaCloseProgramWindow();
+  if (status != kQsaCancelled) CloseWindow();
   return status;
+}
+
+void TMainObj::CloseWindow() {
+  closingWindow_ = true;
+  QsaCloseProgramWindow();
+  closingWindow_ = false;
+}
+
+void TMainObj::EndUnasked() {
+  if (QsaInNestedMessageLoop()) {
+    quitPending_ = true;
+  } else {
+    Quit();
+  }
+}
+
+// The session does not wait for the handlers below: an object's refusal
+// counts for nothing, the process ends after this.
+void TMainObj::EndSession() {
+  quitPending_ = false;
+  QsaSendCommand(nullptr, kQsaCommandClose, kQsaCommandQuit);
+  CloseWindow();
 }
 
 bool TMainObj::CarryOutPendingQuit() {

@@ -42,10 +42,11 @@ class TMainObj : public TQsaObject {
   static TMainObj* GetMainObject();
 
   // Quit (210): command 404 to every object, then the main window closed
-  // unless an object refused.  Asked inside a nested message loop, whose
-  // handlers below it still use the windows and objects that quitting
-  // frees, the quit is only noted (answer 0) and waits for the program's
-  // own loop: CarryOutPendingQuit.
+  // unless an object refused.  Asked inside a nested message loop (a box
+  // or a modal dialog among them), whose handlers below it still use the
+  // windows and objects that quitting frees, the quit is only noted
+  // (answer 0) and waits for the program's own loop: CarryOutPendingQuit.
+  // Every close request to the program's frame, from anywhere, comes here.
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
   bool IsCommandEnabled(TQsaEvent* event) override;
   // A quit waits for the program's own loop; long work stops at its next
@@ -54,6 +55,22 @@ class TMainObj : public TQsaObject {
   // Called by the program's own message loop: carries out a waiting quit
   // once no nested loop runs; whether the main window was closed.
   bool CarryOutPendingQuit();
+  // True while the quit closes the main window: its frame closes then
+  // rather than ask for the quit.
+  bool IsClosingWindow() const { return closingWindow_; }
+  // The program ends unasked, as a quit agreed to (its frame shows nowhere
+  // any more: nothing can be asked or kept there), at once or, inside a
+  // nested loop, at the program's own loop.
+  void EndUnasked();
+  // The end of the session (log-off, shut-down, a restart), as the system
+  // asks the program's frame.  QueryEndSession: whether the program agrees
+  // to end; one that holds work no file holds asks the user as its quit
+  // does.  The base agrees.
+  virtual bool QueryEndSession() { return true; }
+  // The session ends now (agreed to, or ended anyway): every object closed
+  // and the main window with them at once, nothing asked, whatever loop
+  // runs below; the application ends the process after it.
+  virtual void EndSession();
   // Updates the menus when they are marked for update.
   QsaStatus OnTimer(TQsaEvent* event) override;
 
@@ -93,8 +110,10 @@ class TMainObj : public TQsaObject {
 
  private:
   QsaStatus Quit();
+  void CloseWindow();
 
   bool quitPending_ = false;
+  bool closingWindow_ = false;
   QsaPropertyTree* userPreferences_ = nullptr;
   QsaPropertyTree* machinePreferences_ = nullptr;
   int32_t startupFlags_ = 15;
@@ -109,8 +128,9 @@ uint32_t QsaGetVersionWord(const char* moduleName);
 QsaStatus QsaGetExactFileName(char* path1024);
 // Asks the program's main window to close (nothing without one).
 void QsaCloseProgramWindow();
-// Whether a framework message loop runs inside a handler now (never in the
-// native tree, which has no windows).
+// Whether a message loop runs inside a handler now: one of the framework's
+// or the loop of a box, modal dialog or popup menu it shows
+// (QsaNestedMessageLoops; never in the native tree, which has no windows).
 bool QsaInNestedMessageLoop();
 // Whether the main object holds a quit for the program's own loop.
 bool QsaIsQuitPending();

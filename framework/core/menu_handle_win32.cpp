@@ -135,6 +135,7 @@ QsaStatus QsaTrackPopupMenu(QsaMenuHandle* record, const POINT* point, HWND owne
   POINT at{};
   if (point) at = *point;
   else GetCursorPos(&at);
+  const QsaNestedLoop menuLoop;
   TrackPopupMenu(record->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
   return kQsaOk;
 }

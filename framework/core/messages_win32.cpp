@@ -215,5 +215,6 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   window = QsaBoxOwner(window);
   const BoxOpening opening(window, Buttons(type)[defaultPlace]);
   const std::wstring shown = WithLongWordsBroken(Wide(text), window), title = Wide(caption);
+  const QsaNestedLoop boxLoop;
   return Answer(MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags), type, defaultPlace);
 }

@@ -119,6 +119,7 @@ enum : QsaStatus {
   kQsaTiffUnsupportedSpace = 20508,  // a photometric interpretation without colour space
   kQsaImageCutOff = 20509,           // an image file that ends before its image does
   kQsaEmbeddedProfileCutOff = 20510,  // an image file whose embedded profile is cut off (parts of it missing)
+  kQsaTiffNotRead = 20511,  // a TIFF file whose samples or their layout the reader does not read (BigTIFF, tiles...)
   // colour engine and profiles
   kQsaGamutTransformFailed = 20701,  // degenerate white points, or a white component above 500
   kQsaMissingData = 20703,           // missing spectrum, index or data (also a null record where named)

@@ -22,9 +22,20 @@ QsaStatus QsaFlushMessageQueue();
 // Dispatches every pending message and then posts a quit request: always
 // when keepQuit is clear; only when a quit was pending when it is set.
 QsaStatus QsaPumpMessages(bool keepQuit);
-// How many of the two loops above run now, one inside the other: each runs
-// inside some handler, whose objects must outlive what it dispatches.
+// How many message loops run now inside some handler, one inside the
+// other: the two above, and the system's loop of a box, a modal dialog, a
+// file or print dialog or a popup menu that the framework shows.  The
+// handler's objects must outlive what such a loop dispatches.
 int32_t QsaNestedMessageLoops();
+// Counts a message loop run inside a handler while it lives (the
+// framework's own loops and the modal windows above).
+class QsaNestedLoop {
+ public:
+  QsaNestedLoop();
+  ~QsaNestedLoop();
+  QsaNestedLoop(const QsaNestedLoop&) = delete;
+  QsaNestedLoop& operator=(const QsaNestedLoop&) = delete;
+};
 int QsaResetScreenSaverTimer();
 
 void QsaSetMenuWindow(HWND window);
@@ -43,6 +54,13 @@ void QsaSetScreenCover(HWND window);
 // cover or lies in front of it already (one it owns); else the window.
 HWND QsaBoxOwner(HWND window);
 QsaStatus QsaCloseMainWindow();
+// Whether the system keeps the top-level window (of any process) but shows
+// it nowhere.  Under Wine every top-level window has a window of the X
+// display; another X client may destroy that one (a tool's or a window
+// manager's "close"), and Wine then keeps the Windows window, which is
+// never seen or reached again.  Always false where top-level windows have
+// no such window of their own (Windows itself).
+bool QsaWindowShowsNowhere(HWND window);
 
 // A solid brush of the colour word's low 24 bits from a cache of 100;
 // null once the cache is full of other colours.

@@ -15,15 +15,6 @@ HWND gOwnerWindow;
 HWND gScreenCover;
 int32_t gNestedLoops;
 
-// Counts a framework message loop running inside a handler while it lives.
-class NestedLoop {
- public:
-  NestedLoop() { ++gNestedLoops; }
-  ~NestedLoop() { --gNestedLoops; }
-  NestedLoop(const NestedLoop&) = delete;
-  NestedLoop& operator=(const NestedLoop&) = delete;
-};
-
 struct BrushEntry {
   HBRUSH brush;
   COLORREF color;
@@ -81,7 +72,7 @@ void QsaBeep(int tenths) { Beep(1000, static_cast<DWORD>(tenths) * 100); }
 // A quit request met on the way stays pending for the program's loop
 // (a flush while the program closes must not keep it running).
 QsaStatus QsaFlushMessageQueue() {
-  NestedLoop nested;
+  QsaNestedLoop nested;
   MSG msg;
   bool sawQuit = false;
   WPARAM exitCode = 0;
@@ -98,7 +89,7 @@ QsaStatus QsaFlushMessageQueue() {
 }
 
 QsaStatus QsaPumpMessages(bool keepQuit) {
-  NestedLoop nested;
+  QsaNestedLoop nested;
   MSG msg;
   bool sawQuit = false;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -113,6 +104,9 @@ QsaStatus QsaPumpMessages(bool keepQuit) {
 }
 
 int32_t QsaNestedMessageLoops() { return gNestedLoops; }
+
+QsaNestedLoop::QsaNestedLoop() { ++gNestedLoops; }
+QsaNestedLoop::~QsaNestedLoop() { --gNestedLoops; }
 
 int QsaResetScreenSaverTimer() {
   BOOL active = FALSE;
@@ -133,6 +127,29 @@ HWND QsaBoxOwner(HWND window) {
   for (HWND w = window ? GetAncestor(window, GA_ROOT) : nullptr; w; w = GetWindow(w, GW_OWNER))
     if (w == gScreenCover) return window;
   return gScreenCover;
+}
+
+namespace {
+
+// The property by which Wine's X11 driver names a top-level window's X window.
+constexpr const char* kDisplayWindowProperty = "__wine_x11_whole_window";
+
+// Whether top-level windows have windows of the display here, as a probe
+// window of this process shows once.
+bool DisplayKeepsWindows() {
+  static const bool keeps = [] {
+    HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const bool has = probe && GetPropA(probe, kDisplayWindowProperty);
+    if (probe) DestroyWindow(probe);
+    return has;
+  }();
+  return keeps;
+}
+
+}  // namespace
+
+bool QsaWindowShowsNowhere(HWND window) {
+  return window && IsWindow(window) && DisplayKeepsWindows() && !GetPropA(window, kDisplayWindowProperty);
 }
 
 QsaStatus QsaCloseMainWindow() {

@@ -367,30 +367,29 @@ QsaStatus TDialog::OnKeyMessage(UINT message, WPARAM keyCode, LPARAM) {
 // A paint whose handler opens a message box sees further paint messages
 // for this dialog from the box's message loop: those are left to the
 // dialog manager instead of drawing (and failing) again inside the first.
+// The drawing port reaches the whole window, so a paint is clipped to the
+// update region: what lies beyond it is still shown and is not drawn
+// again (a focus moved, a box closed over a part of the dialog), so
+// nothing may be painted over there.
 QsaStatus TDialog::OnPaintMessage() {
   if (inPaint_) return kQsaOk;
   inPaint_ = 1;
   AttachDrawingPort();
   QsaStatus status = kQsaOk;
-  if (!backColorSet_) {
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  const int kind = GetUpdateRgn(window_, region, FALSE);
+  HDC dc = QsaGetDrawingDC();
+  if (kind == ERROR || !dc) {
     status = OnDraw(nullptr);
-  } else {
-    RECT size{};
-    ::GetWindowRect(window_, &size);
-    HRGN region = CreateRectRgn(0, 0, size.right - size.left, size.bottom - size.top);
-    int kind = GetUpdateRgn(window_, region, FALSE);
-    HDC dc = QsaGetDrawingDC();
-    if (kind == ERROR || !dc) {
-      status = OnDraw(nullptr);
-    } else if (kind != NULLREGION) {
-      ExtSelectClipRgn(dc, region, RGN_AND);
-      status = OnDraw(nullptr);
-      // The dialog's own area only: its items paint themselves afterwards.
-      if (status == kQsaOk && window_) RedrawWindow(window_, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
-      ExtSelectClipRgn(dc, region, RGN_OR);
-    }
-    DeleteObject(region);
+  } else if (kind != NULLREGION) {
+    ExtSelectClipRgn(dc, region, RGN_AND);
+    status = OnDraw(nullptr);
+    // The dialog's own area only: its items paint themselves afterwards.
+    if (backColorSet_ && status == kQsaOk && window_)
+      RedrawWindow(window_, nullptr, region, RDW_VALIDATE | RDW_NOCHILDREN);
+    ExtSelectClipRgn(dc, region, RGN_OR);
   }
+  DeleteObject(region);
   QsaSetDrawingWindow(nullptr);
   inPaint_ = 0;
   return status;

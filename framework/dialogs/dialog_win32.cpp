@@ -145,6 +145,7 @@ QsaStatus TDialog::CreateFromTemplate(int16_t dialogId, HWND parent, bool modal)
   if (modal) {
     owner = QsaBoxOwner(owner);
     visible_ = 1;
+    const QsaNestedLoop dialogLoop;
     INT_PTR result = DialogBoxIndirectParamA(module, dialogTemplate, owner, StaticDialogProc, LPARAM(this));
     return QsaStatus(result);
   }

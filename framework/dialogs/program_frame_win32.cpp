@@ -7,10 +7,14 @@
 #include "framework/core/menu_commands.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
+#include "framework/core/window_services.h"
 
 namespace {
 
 constexpr UINT kDdeExecute = 0x03E8;  // WM_DDE_EXECUTE
+// The timer that looks whether the frame still shows somewhere.
+constexpr UINT_PTR kDisplayWatchTimer = 0x4B45;
+constexpr UINT kDisplayWatchMs = 500;
 constexpr const char* kBarStateTree = "WindowBarState";
 constexpr const char* kBarStateKey = "BarState";
 constexpr const char* kFloatLeftKey = "FloatLeft";
@@ -21,6 +25,13 @@ constexpr const char* kFloatTopKey = "FloatTop";
 bool IsPlatformCommand(UINT id) {
   return id == 30002 || id == 57665 || id == 57667 || (id > 57668 && id <= 57671) || id == 61472 || id == 61536 ||
          id == 61728;
+}
+
+// The session ends: the frame goes with everything else as the main object
+// closes it, then the process ends.
+void EndWithTheSession() {
+  if (TMainObj* mainObject = TMainObj::GetMainObject()) mainObject->EndSession();
+  if (CKesaApp* app = CKesaApp::Current()) app->EndWithSession();
 }
 
 // The tool bar's buttons (0: a separator), one picture each.
@@ -110,8 +121,27 @@ bool CQsaProgramFrame::OnCommand(UINT id) {
 }
 
 void CQsaProgramFrame::OnClose() {
-  if (flags_ & kQsaStartToolBar) SaveBarState(settings_);
+  TMainObj* mainObject = TMainObj::GetMainObject();
+  if (mainObject && !mainObject->IsClosingWindow()) {
+    QsaSendCommandTo(mainObject, kQsaCommandQuit, 0);
+    return;
+  }
+  OnClosing();
   FrameWindow::OnClose();
+}
+
+void CQsaProgramFrame::OnClosing() {
+  if (flags_ & kQsaStartToolBar) SaveBarState(settings_);
+}
+
+void CQsaProgramFrame::WatchDisplay() {
+  if (!QsaWindowShowsNowhere(GetHandle())) return;
+  KillTimer(GetHandle(), kDisplayWatchTimer);
+  if (TMainObj* mainObject = TMainObj::GetMainObject()) {
+    mainObject->EndUnasked();
+  } else {
+    DestroyWindow(GetHandle());
+  }
 }
 
 void CQsaProgramFrame::OnDropFiles(const std::vector<std::string>& paths) {
@@ -134,11 +164,23 @@ LRESULT CQsaProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       PlaceWindow();
       if (flags_ & kQsaStartToolBar) LoadBarState(settings_);
       if (flags_ & kQsaStartAcceptFiles) DragAcceptFiles(GetHandle(), TRUE);
+      SetTimer(GetHandle(), kDisplayWatchTimer, kDisplayWatchMs, nullptr);
       return created;
     }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) != SC_CLOSE) break;
       QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
+      return 0;
+    case WM_QUERYENDSESSION: {
+      TMainObj* mainObject = TMainObj::GetMainObject();
+      return !mainObject || mainObject->QueryEndSession();
+    }
+    case WM_ENDSESSION:
+      if (wParam) EndWithTheSession();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kDisplayWatchTimer) break;
+      WatchDisplay();
       return 0;
     case kDdeExecute:
       return 0;

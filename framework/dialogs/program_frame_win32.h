@@ -1,8 +1,9 @@
 #pragma once
 // What the frame windows of the framework programs share: the bars the
 // main object's start-up flags ask for, the status text, the routing of
-// the frame's commands, the quit asked of the main object, dropped files
-// and the command line a second instance hands over.  Each program's frame
+// the frame's commands, the quit asked of the main object for every way
+// the frame is closed (the session's end among them), dropped files and
+// the command line a second instance hands over.  Each program's frame
 // adds where it opens and its keyboard.  Windows tree only.
 #include <windows.h>
 
@@ -70,7 +71,11 @@ class CQsaProgramFrame : public appframe::FrameWindow, public TQsaObject {
   // state and dropped files as the start-up flags ask.  "KesaCommandLine"
   // gives the main object the handed-over command line; a close request
   // from the system menu or the close button becomes command 210 to the
-  // main object.
+  // main object.  The end of the session is the main object's to agree to
+  // (QueryEndSession); once it ends (WM_ENDSESSION with TRUE) the main
+  // object closes everything and the application ends the process.  A
+  // frame that shows nowhere any more (QsaWindowShowsNowhere, looked at
+  // twice a second) ends the program unasked.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Moves the frame to where it opens.
   virtual void PlaceWindow() = 0;
@@ -79,8 +84,13 @@ class CQsaProgramFrame : public appframe::FrameWindow, public TQsaObject {
   // 57671, 61472, 61536, 61728) are left to it; every other id is a menu
   // command.
   bool OnCommand(UINT id) override;
-  // With the tool bar the bar state is stored before the window goes.
+  // A close request from anywhere (WM_CLOSE: the system's or another
+  // program's, "End task") is the quit command 210 to the main object,
+  // which asks and closes the frame itself once agreed; that close, and
+  // one without a main object, goes ahead: OnClosing, then the window goes.
   void OnClose() override;
+  // The frame closes: with the tool bar its bar state is stored.
+  virtual void OnClosing();
   // The main object opens each file; a failure to open the last one is
   // shown.
   void OnDropFiles(const std::vector<std::string>& paths) override;
@@ -90,6 +100,7 @@ class CQsaProgramFrame : public appframe::FrameWindow, public TQsaObject {
  private:
   // The bars the start-up flags ask for; false when one cannot be made.
   bool CreateBars();
+  void WatchDisplay();
   bool CreateToolBar();
 
   QsaPropertyTree* settings_;

@@ -30,6 +30,8 @@ enum : int32_t {
   kTextFixedPathTooLong = 93507,
   kTextDeviceName = 93510,
   kTextNameTooLong = 93511,
+  kTextReservedCharacter = 93520,
+  kTextEndsInDotOrBlank = 93521,
 };
 
 std::string Folder(const char* path) {
@@ -61,6 +63,8 @@ int32_t CauseTextId(Cause cause, QsaSavePlace place) {
     case Cause::kFileRefused: return kTextFileRefused;
     case Cause::kDeviceName: return kTextDeviceName;
     case Cause::kNameTooLong: return kTextNameTooLong;
+    case Cause::kReservedCharacter: return kTextReservedCharacter;
+    case Cause::kEndsInDotOrBlank: return kTextEndsInDotOrBlank;
     default: return fixed ? kTextFixedNotWritten : kTextNotWritten;
   }
 }
@@ -114,6 +118,23 @@ std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace 
   if (QsaFileExists(file) && !QsaIsDeviceFileName(QsaGetFileName(file)))
     text += std::string(" ") + QsaGetString(kTextEarlierFileKept);
   return text;
+}
+
+QsaSaveFailureCause QsaFindNameRefusalCause(const char* name) {
+  if (!name) return Cause::kUnknown;
+  if (QsaIsDeviceFileName(name)) return Cause::kDeviceName;
+  for (const char* p = name; *p; ++p)
+    if (QsaIsReservedFileNameChar(static_cast<unsigned char>(*p))) return Cause::kReservedCharacter;
+  const size_t length = std::strlen(name);
+  if (length > 0 && (name[length - 1] == '.' || name[length - 1] == ' ')) return Cause::kEndsInDotOrBlank;
+  return Cause::kUnknown;
+}
+
+std::string QsaNameRefusalText(const char* folder, const char* name) {
+  std::string inFolder = folder ? folder : "";  // a path in the folder: the folder and a separator
+  if (inFolder.empty() || (inFolder.back() != '\\' && inFolder.back() != '/')) inFolder += '\\';
+  const std::string cause = QsaGetString(CauseTextId(QsaFindNameRefusalCause(name), QsaSavePlace::kChosen));
+  return QsaFillInString(QsaGetString(kTextNotSaved), {name ? name : "", Folder(inFolder.c_str()), cause});
 }
 
 QsaStatus QsaShowSaveFailure(const char* path, QsaStatus status, void* owner, QsaSavePlace place) {

@@ -18,6 +18,8 @@ enum class QsaSaveFailureCause : int32_t {
   kFileRefused,   // the system allows no change to the file, though no program holds it
   kDeviceName,    // the name is one Windows keeps for a device (QsaIsDeviceFileName)
   kNameTooLong,   // the name alone is longer than the system takes, in any folder
+  kReservedCharacter,  // the name holds a character no file name may have (a folder's part among them)
+  kEndsInDotOrBlank,   // the name ends in a dot or blank, which the system drops
 };
 
 // Who chose the folder the file was to be saved in: the user, who can
@@ -38,6 +40,13 @@ std::string QsaSaveFailureCauseText(const char* path, QsaStatus status, QsaSaveP
 // The whole text of the box: the file, the cause and what to do, and that
 // the earlier file of that name is unchanged when there is one.
 std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace place = QsaSavePlace::kChosen);
+// Why a name typed for a file in a folder the program chose is no plain
+// file name (QsaIsPlainFileName): a device's name, a character no file name
+// may have, or a dot or blank at its end; kUnknown for a plain name.
+QsaSaveFailureCause QsaFindNameRefusalCause(const char* name);
+// The whole text of the box for such a name in the folder, as
+// QsaSaveFailureText says a save's failure.
+std::string QsaNameRefusalText(const char* folder, const char* name);
 // QsaSaveFailureText in an error box over owner (null: the owner window).
 // Nothing for 0 and 20002 (cancelled); returns the status.
 QsaStatus QsaShowSaveFailure(const char* path, QsaStatus status, void* owner,

@@ -230,7 +230,7 @@ bool QsaIsDeviceFileName(const char* name) {
   if (!name) return false;
   std::string stem(name, std::strcspn(name, ".:"));
   stem.erase(stem.find_last_not_of(' ') + 1);
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
     if (QsaEqualStringsIgnoreCase(stem.c_str(), device)) return true;
   const std::string prefix = stem.substr(0, 3), digit = stem.size() > 3 ? stem.substr(3) : "";
   const bool numbered = (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||

@@ -67,10 +67,10 @@ size_t QsaGetWord(const char* text, char* word, size_t size, bool quotes);
 // \ / : * ? " < > |.
 bool QsaIsReservedFileNameChar(unsigned char c);
 // CON, PRN, AUX, NUL, COM1..9 or LPT1..9 (COM and LPT with a superscript
-// 1, 2 or 3 too) in any case, alone or before an extension, a colon or
-// blanks, as the system reads a name ("prn.icc", "Nul .txt", "com1.tar.gz",
-// "aux."): names Windows keeps for devices in every folder, which no file
-// can have.
+// 1, 2 or 3 too), the console's CONIN$ and CONOUT$ or CLOCK$, in any case,
+// alone or before an extension, a colon or blanks, as the system reads a
+// name ("prn.icc", "Nul .txt", "com1.tar.gz", "aux.", "CONIN$.txt"): names
+// Windows keeps for devices in every folder, which no file can have.
 bool QsaIsDeviceFileName(const char* name);
 // A name of one file inside a folder: not empty, no reserved character
 // (so no folder part), not ending in a dot or blank (so neither "." nor

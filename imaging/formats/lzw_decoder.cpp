@@ -59,6 +59,7 @@ bool RefillWindow(QsaLzwDecoder* d) {
     d->exhausted = 1;
     return false;
   }
+  if (d->reverseBits) QsaReverseBits(d->window + 2, got);
   d->bytesLeft -= got;
   d->fillIndex = int32_t(got) + 2;
   d->bitPosition = d->bitPosition - d->bitCount + 16;
@@ -104,6 +105,7 @@ QsaLzwDecoder* QsaLzwNew(const QsaTiffImage* image) {
   d->bytesPerSample = image->bitsPerSample > 8 ? 2 : 1;
   d->littleEndian = image->file->littleEndian;
   d->predictor = image->compression == kTiffLzwPredictor;
+  d->reverseBits = image->reverseBits;
   d->prefix = static_cast<uint16_t*>(QsaAllocMemory(kTableSize * sizeof(uint16_t)));
   d->suffix = static_cast<uint8_t*>(QsaAllocMemory(kTableSize));
   d->stack = static_cast<uint8_t*>(QsaAllocMemory(kTableSize));

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "framework/core/memory.h"
+#include "imaging/formats/byte_order.h"
 #include "imaging/formats/strip_decoders.h"
 #include "imaging/formats/tiff_file.h"
 
@@ -43,6 +44,7 @@ QsaPackBitsDecoder* QsaPackBitsNew(const QsaTiffImage* image) {
   d->stream = image->file->stream;
   d->width = image->width;
   d->samplesPerPixel = image->samplesPerPixel * (image->bitsPerSample > 8 ? 2 : 1);
+  d->reverseBits = image->reverseBits;
   d->runHeader = kNoRun;
   return d;
 }
@@ -60,6 +62,7 @@ bool QsaPackBitsFill(QsaPackBitsDecoder* d) {
   uint32_t want = d->bytesLeft < sizeof(d->input) ? d->bytesLeft : uint32_t(sizeof(d->input));
   uint32_t got = 0;
   if (want > 0) d->stream->Read(want, &got, d->input);
+  if (d->reverseBits) QsaReverseBits(d->input, got);
   d->bytesLeft -= got;
   d->fill = got;
   d->readIndex = 0;

@@ -2,7 +2,8 @@
 // The TIFF strip decoders: LZW as TIFF defines it (9 to 12-bit codes, most
 // significant bit first, the width growing one code early), optionally
 // followed by undoing horizontal differencing, and PackBits.  Both pull
-// compressed bytes from the file's stream and are reset for every strip.
+// compressed bytes from the file's stream (their bits reversed first where
+// the file stores the lowest bit first) and are reset for every strip.
 // A failing or short read ends the strip; the caller sees fewer bytes.
 #include <cstdint>
 
@@ -20,6 +21,7 @@ struct QsaLzwDecoder {
   int32_t samplesPerPixel;
   int32_t bytesPerSample;  // 1, or 2 for 16-bit samples
   int32_t littleEndian;    // byte order of 16-bit samples in the file
+  int32_t reverseBits;     // FillOrder 2: each byte's bits the other way round
   uint8_t previousPixel[64];
   uint8_t window[516];  // two bytes kept from the last fill, then up to 512 new ones
   int32_t fillIndex;
@@ -47,6 +49,7 @@ struct QsaPackBitsDecoder {
   uint32_t stripByteCount;
   uint32_t width;
   int32_t samplesPerPixel;
+  int32_t reverseBits;  // FillOrder 2: each byte's bits the other way round
   int32_t endFlag;
   uint8_t input[4096];
   uint32_t fill;

@@ -47,7 +47,8 @@ QsaStatus QsaTiffOpen(SpecialFile* stream, int mode, QsaTiffFile** out) {
     QsaStatus status = QsaTiffReadAt(file, 0, 4, header);
     bool ii = header[0] == 'I' && header[1] == 'I', mm = header[0] == 'M' && header[1] == 'M';
     if (status == kQsaOk && !ii && !mm) status = kQsaNotATiff;
-    if (status == kQsaOk && QsaLoad16(header + 2, ii) != 42) status = kQsaNotATiff;
+    const uint16_t magic = status == kQsaOk ? QsaLoad16(header + 2, ii) : 0;
+    if (status == kQsaOk && magic != 42) status = magic == kTiffBigMagic ? kQsaTiffNotRead : kQsaNotATiff;
     if (status != kQsaOk) {
       QsaFreeMemory(file);
       return status;

@@ -5,12 +5,14 @@
 // the tag list that the writer lays out.  Every count and offset from a
 // file is checked against the file's size before it is used.
 #include <cstdint>
+#include <string>
 
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/platform/special_file.h"
 #include "imaging/formats/strip_decoders.h"
 
-// Field types, tags and compressions the suite reads or writes.
+// Field types, tags and compressions the suite reads or writes, or looks
+// at to refuse what it does not read.
 enum : uint16_t {
   kTiffByte = 1, kTiffAscii = 2, kTiffShort = 3, kTiffLong = 4, kTiffRational = 5,
   kTiffSByte = 6, kTiffUndefined = 7, kTiffSShort = 8,
@@ -18,16 +20,19 @@ enum : uint16_t {
 enum : uint16_t {
   kTiffTagNewSubfileType = 254, kTiffTagImageWidth = 256, kTiffTagImageLength = 257,
   kTiffTagBitsPerSample = 258, kTiffTagCompression = 259, kTiffTagPhotometric = 262,
-  kTiffTagImageDescription = 270, kTiffTagStripOffsets = 273, kTiffTagSamplesPerPixel = 277,
-  kTiffTagRowsPerStrip = 278, kTiffTagStripByteCounts = 279, kTiffTagXResolution = 282,
-  kTiffTagYResolution = 283, kTiffTagResolutionUnit = 296, kTiffTagPredictor = 317,
-  kTiffTagExtraSamples = 338, kTiffTagIptc = 33723, kTiffTagPhotoshop = 34377,
+  kTiffTagFillOrder = 266, kTiffTagImageDescription = 270, kTiffTagStripOffsets = 273,
+  kTiffTagOrientation = 274, kTiffTagSamplesPerPixel = 277, kTiffTagRowsPerStrip = 278,
+  kTiffTagStripByteCounts = 279, kTiffTagXResolution = 282, kTiffTagYResolution = 283,
+  kTiffTagPlanarConfiguration = 284, kTiffTagResolutionUnit = 296, kTiffTagPredictor = 317,
+  kTiffTagTileWidth = 322, kTiffTagTileOffsets = 324, kTiffTagInkSet = 332, kTiffTagNumberOfInks = 334,
+  kTiffTagExtraSamples = 338, kTiffTagSampleFormat = 339, kTiffTagIptc = 33723, kTiffTagPhotoshop = 34377,
   kTiffTagIccProfile = 34675,
 };
 enum : int32_t {
   kTiffNoCompression = 1, kTiffLzw = 5, kTiffLzwPredictor = 4242, kTiffPackBits = 32773,
 };
 constexpr uint32_t kTiffBufferSize = 65536;
+constexpr uint16_t kTiffBigMagic = 43;  // a BigTIFF's header, in place of 42
 
 struct QsaTiffFile {
   int32_t littleEndian;  // 1 for 'II'
@@ -62,6 +67,9 @@ struct QsaTiffImage {
   icColorSpaceSignature colorSpace;
   QsaTiffDirectory* directory;
   int32_t resolutionUnit;
+  int32_t orientation;  // the Orientation tag, 1 (rows from the top, columns from the left) to 8
+  int32_t reverseBits;  // FillOrder 2: the lowest bit of each stored byte first
+  int32_t associatedAlpha;  // the extra sample by which the colours are premultiplied, -1: none
   uint32_t* stripOffsets;     // as 32-bit values whatever the file's element size
   uint32_t* stripByteCounts;  // clamped to the file
   uint32_t stripCount;
@@ -101,11 +109,19 @@ QsaStatus QsaTiffGetCompression(const QsaTiffDirectory* directory, int32_t* comp
 icColorSpaceSignature QsaTiffColorSpace(uint32_t photometric);
 // Reads the first directory when none is given; null on failure.
 QsaTiffImage* QsaTiffOpenImage(QsaTiffFile* file, QsaTiffDirectory* directory);
+// The steps of QsaOrientPixmap that show the image as its Orientation
+// says, and whether they exchange its width and height.
+uint32_t QsaTiffOrientationFlags(const QsaTiffImage* image);
+bool QsaTiffOrientationTurns(const QsaTiffImage* image);
 void QsaTiffFreeImage(QsaTiffImage* image);
 int32_t QsaTiffPixelBytes(const QsaTiffImage* image);
-// Makes the decoder (20504 for a compression not read), loads the strip
-// arrays (checked against the file: 20503 for strips that cannot hold the
-// image) and the buffer.
+// Turns count decoded pixels into the pixmap's encoding, in place: colours
+// premultiplied by an alpha divided by it again, then the samples from the
+// file's encoding (QsaPixelsConvertEncoding8 or 16).
+QsaStatus QsaTiffConvertPixels(const QsaTiffImage* image, uint8_t* pixels, uint64_t count);
+// Refuses an image the reader does not read (QsaTiffCheckReadable), makes
+// the decoder, loads the strip arrays (checked against the file: 20503 for
+// strips that cannot hold the image) and the buffer.
 QsaStatus QsaTiffStartStrips(QsaTiffImage* image);
 void QsaTiffEndStrips(QsaTiffImage* image);
 QsaStatus QsaTiffInitDecoder(QsaTiffImage* image);
@@ -119,3 +135,42 @@ void QsaTiffReadBytes(QsaTiffImage* image, uint8_t* out, uint64_t count);
 // One step of decoding the current strip into the buffer: false when no
 // bytes came.
 bool QsaTiffDecodeStep(QsaTiffImage* image, uint8_t* buffer, uint32_t room, uint32_t* produced);
+
+// What of a TIFF file the reader does not read, as the imaging string that
+// names it (with "%1" the value it names, where it names one); text 0 for
+// a file it reads.  Everything that changes the pixels is read as its tags
+// say or refused so: samples of 8 or 16 bits, unsigned, interleaved, in
+// strips, uncompressed or compressed with LZW (with or without horizontal
+// differencing) or PackBits, either order of bits in a byte, every
+// orientation, grey, RGB, CMYK or CIELab, with extra samples (colours
+// premultiplied by an alpha among them divided by it again).
+enum : int32_t {
+  kQsaTextTiffNotRead = 93522,      // the picture "%1" is a TIFF file "%2" that is not read
+  kQsaTextBigTiff = 93523,
+  kQsaTextTiffCompression = 93524,  // "%1" the compression's name
+  kQsaTextTiffCompressionNumber = 93525,
+  kQsaTextTiffSampleBits = 93526,
+  kQsaTextTiffMixedSampleBits = 93527,
+  kQsaTextTiffFloatSamples = 93528,
+  kQsaTextTiffSignedSamples = 93529,
+  kQsaTextTiffTiles = 93530,
+  kQsaTextTiffPlanes = 93531,
+  kQsaTextTiffPalette = 93532,
+  kQsaTextTiffColourModel = 93533,  // "%1" the model's name
+  kQsaTextTiffColourModelNumber = 93534,
+  kQsaTextTiffNoColourModel = 93535,
+  kQsaTextTiffFewSamples = 93536,
+  kQsaTextTiffPredictor = 93537,
+  kQsaTextTiffInks = 93538,
+};
+struct QsaTiffUnread {
+  int32_t text = 0;
+  std::string value;
+};
+QsaTiffUnread QsaTiffFindUnread(const QsaTiffImage* image);
+// The same of a file: a BigTIFF by its header, else its first image.
+QsaTiffUnread QsaTiffFindUnreadInFile(const char* path);
+// 0 for an image the reader reads, else the status of what it does not
+// read: 20504 its compression or predictor, 20508 its colour model or inks,
+// 20511 its samples or how they are laid out.
+QsaStatus QsaTiffCheckReadable(const QsaTiffImage* image);

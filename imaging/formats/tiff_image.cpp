@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
+#include "imaging/formats/byte_order.h"
+#include "imaging/formats/pixmap.h"
 #include "imaging/formats/tiff_file.h"
 
 namespace {
@@ -13,6 +16,32 @@ constexpr int32_t kMaxSamples = 16;
 
 bool ReadRequired(const QsaTiffDirectory* directory, uint16_t tag, uint32_t* value) {
   return QsaTiffGetTagValue(directory, tag, value) == kQsaOk;
+}
+
+// The extra sample that is an alpha the colours are premultiplied by, -1
+// for none.
+int32_t AssociatedAlpha(const QsaTiffImage* image) {
+  constexpr uint32_t kAssociated = 1;
+  uint32_t* kinds = nullptr;
+  uint32_t count = 0;
+  if (QsaTiffGetTagNumbers(image, kTiffTagExtraSamples, &kinds, &count) != kQsaOk) return -1;
+  int32_t alpha = -1;
+  for (uint32_t i = 0; i < count && alpha < 0; ++i)
+    if (kinds[i] == kAssociated) alpha = int32_t(i);
+  QsaFreeMemory(kinds);
+  return alpha;
+}
+
+// Divides the colour samples of each pixel by its alpha (of the maximum),
+// where they were premultiplied by it; none where the alpha is 0.
+template <typename Sample>
+void Unpremultiply(Sample* samples, uint64_t count, int32_t perPixel, int32_t colours, int32_t alpha) {
+  constexpr uint64_t kMax = Sample(~Sample(0));
+  for (uint64_t p = 0; p < count; ++p, samples += perPixel) {
+    const uint64_t a = samples[alpha];
+    for (int32_t c = 0; c < colours; ++c)
+      samples[c] = a == 0 ? Sample(0) : Sample(std::min<uint64_t>(kMax, (samples[c] * kMax + a / 2) / a));
+  }
 }
 
 QsaStatus ReadMainTags(QsaTiffImage* image) {
@@ -33,7 +62,11 @@ QsaStatus ReadMainTags(QsaTiffImage* image) {
   image->samplesPerPixel = ReadRequired(d, kTiffTagSamplesPerPixel, &value) ? int32_t(value) : 1;
   image->resolutionUnit = ReadRequired(d, kTiffTagResolutionUnit, &value) ? int32_t(value) : 2;
   image->colorSpace = ReadRequired(d, kTiffTagPhotometric, &value) ? QsaTiffColorSpace(value) : 0;
-  bool sane = image->width > 0 && image->height > 0 && image->bitsPerSample >= 1 && image->bitsPerSample <= 16 &&
+  image->orientation = ReadRequired(d, kTiffTagOrientation, &value) && value >= 1 && value <= 8 ? int32_t(value) : 1;
+  image->reverseBits = ReadRequired(d, kTiffTagFillOrder, &value) && value == 2;
+  image->associatedAlpha = AssociatedAlpha(image);
+  // Samples of other sizes than those read are told by QsaTiffFindUnread.
+  bool sane = image->width > 0 && image->height > 0 && image->bitsPerSample >= 1 && image->bitsPerSample <= 64 &&
               image->samplesPerPixel >= 1 && image->samplesPerPixel <= kMaxSamples;
   return sane ? kQsaOk : kQsaNotATiff;
 }
@@ -103,10 +136,26 @@ void QsaTiffFreeImage(QsaTiffImage* image) {
   QsaFreeMemory(image);
 }
 
-// A compression that is not read is told as such before the strips are
-// judged by what their bytes can decode to.
+uint32_t QsaTiffOrientationFlags(const QsaTiffImage* image) {
+  switch (image->orientation) {
+    case 2: return kQsaOrientFlipHorizontal;
+    case 3: return kQsaOrientRotate180;
+    case 4: return kQsaOrientFlipVertical;
+    case 5: return kQsaOrientTranspose;
+    case 6: return kQsaOrientRotateLeft | kQsaOrientRotate180;  // a quarter turn clockwise
+    case 7: return kQsaOrientTranspose | kQsaOrientRotate180;
+    case 8: return kQsaOrientRotateLeft;
+    default: return 0;
+  }
+}
+
+bool QsaTiffOrientationTurns(const QsaTiffImage* image) { return image->orientation >= 5; }
+
+// What is not read (a compression among it) is told as such before the
+// strips are judged by what their bytes can decode to.
 QsaStatus QsaTiffStartStrips(QsaTiffImage* image) {
-  QsaStatus status = QsaTiffInitDecoder(image);
+  QsaStatus status = QsaTiffCheckReadable(image);
+  if (status == kQsaOk) status = QsaTiffInitDecoder(image);
   if (status == kQsaOk) status = LoadStripArrays(image);
   if (status != kQsaOk) return status;
   image->buffer = static_cast<uint8_t*>(QsaAllocMemory(kTiffBufferSize));
@@ -166,6 +215,7 @@ QsaStatus QsaTiffDecodeStrip(QsaTiffImage* image, uint32_t* consumed, uint32_t* 
     uint32_t got = 0;
     status = image->file->stream->Read(std::min(*consumed, *produced), &got, buffer);
     if (status == kQsaEndOfData) status = kQsaOk;
+    if (image->reverseBits) QsaReverseBits(buffer, got);
     *consumed = *produced = got;
   } else {
     return kQsaTiffCompressed;
@@ -227,4 +277,20 @@ void QsaTiffReadBytes(QsaTiffImage* image, uint8_t* out, uint64_t count) {
       return;
     }
   }
+}
+
+QsaStatus QsaTiffConvertPixels(const QsaTiffImage* image, uint8_t* pixels, uint64_t count) {
+  const int32_t colours = QsaColorSpaceChannels(image->colorSpace), extra = image->samplesPerPixel - colours;
+  const bool wide = image->bitsPerSample > 8;
+  if (image->associatedAlpha >= 0 && image->associatedAlpha < extra) {
+    if (wide) {
+      Unpremultiply(reinterpret_cast<uint16_t*>(pixels), count, image->samplesPerPixel, colours,
+                    colours + image->associatedAlpha);
+    } else {
+      Unpremultiply(pixels, count, image->samplesPerPixel, colours, colours + image->associatedAlpha);
+    }
+  }
+  if (!wide) return QsaPixelsConvertEncoding8(image->colorSpace, int32_t(count), pixels, pixels, std::max(extra, 0));
+  auto* samples = reinterpret_cast<uint16_t*>(pixels);
+  return QsaPixelsConvertEncoding16(image->colorSpace, int32_t(count), samples, samples, std::max(extra, 0));
 }

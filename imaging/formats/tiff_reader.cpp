@@ -1,7 +1,6 @@
 // The reader interface over TIFF files.
 #include <cstring>
 
-#include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/memory.h"
 #include "framework/platform/file_kinds.h"
 #include "framework/platform/text_utils.h"
@@ -80,15 +79,16 @@ QsaStatus TTiffReader::ReadHeader(QsaImageInfo* info) {
   image_ = QsaTiffOpenImage(file_, nullptr);
   if (!image_) return kQsaNotATiff;
   fileSpace_ = image_->colorSpace;
-  if (fileSpace_ == 0 || image_->samplesPerPixel < QsaColorSpaceChannels(fileSpace_))
-    return kQsaTiffUnsupportedSpace;
+  QsaStatus status = QsaTiffCheckReadable(image_);
+  if (status != kQsaOk) return status;
   info->colorSpace = QsaTiffPixmapSpace(fileSpace_);
   info->width = image_->width;
   info->height = image_->height;
   info->channels = image_->samplesPerPixel;
   info->bitsPerSample = image_->bitsPerSample;
+  info->orientation = QsaTiffOrientationFlags(image_);
   ReadResolution(image_, info);
-  QsaStatus status = ReadProfile();
+  status = ReadProfile();
   if (status == kQsaOk) status = KeepTags();
   if (status == kQsaOk) status = QsaTiffStartStrips(image_);
   return status;
@@ -99,12 +99,7 @@ QsaStatus TTiffReader::ReadRows(uint8_t* buffer, uint32_t rows) {
   uint64_t pixels = uint64_t(image_->width) * rows;
   uint64_t bytes = pixels * uint64_t(QsaTiffPixelBytes(image_));
   QsaTiffReadBytes(image_, buffer, bytes);
-  int32_t extra = image_->samplesPerPixel - QsaColorSpaceChannels(fileSpace_);
-  if (image_->bitsPerSample > 8) {
-    auto* samples = reinterpret_cast<uint16_t*>(buffer);
-    return QsaPixelsConvertEncoding16(fileSpace_, int32_t(pixels), samples, samples, extra);
-  }
-  return QsaPixelsConvertEncoding8(fileSpace_, int32_t(pixels), buffer, buffer, extra);
+  return QsaTiffConvertPixels(image_, buffer, pixels);
 }
 
 QsaStatus TTiffReader::Finish() {

@@ -2,9 +2,9 @@
 // or only its colour space and size.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-#include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/memory.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/pixmap_lock.h"
@@ -37,18 +37,6 @@ class OpenTiff {
   QsaStatus status_ = kQsaOk;
 };
 
-// Converts count pixels from the file's encoding in place.
-void ConvertPixels(const QsaTiffImage* image, uint8_t* pixels, uint32_t count) {
-  int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
-  if (extra < 0) extra = 0;
-  if (image->bitsPerSample > 8) {
-    QsaPixelsConvertEncoding16(image->colorSpace, int32_t(count), reinterpret_cast<uint16_t*>(pixels),
-                               reinterpret_cast<uint16_t*>(pixels), extra);
-  } else {
-    QsaPixelsConvertEncoding8(image->colorSpace, int32_t(count), pixels, pixels, extra);
-  }
-}
-
 QsaStatus AllocFor(QsaPixmap** pixmap, const QsaTiffImage* image) {
   if (image->colorSpace == 0) return kQsaTiffUnsupportedSpace;
   int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
@@ -74,7 +62,7 @@ QsaStatus DecodeInto(QsaTiffImage* image, uint8_t* pixels, uint64_t size, QsaPro
       uint32_t take = uint32_t(std::min<uint64_t>(produced, size - at));
       take -= take % pixelBytes;
       std::memcpy(pixels + at, image->buffer, take);
-      ConvertPixels(image, pixels + at, take / pixelBytes);
+      QsaTiffConvertPixels(image, pixels + at, take / pixelBytes);
       at += take;
       answer = progress ? progress(userData, uint32_t(at * 65535 / size)) : QsaStatus{kQsaOk};
       if (answer != kQsaOk) return answer;
@@ -128,6 +116,7 @@ QsaStatus QsaReadTiffStream(SpecialFile* stream, QsaPixmap** inOut, QsaProgressP
     QsaPixmapDataLock lock(*inOut);
     status = DecodeInto(tiff.image(), lock.get(), QsaGetPixmapDataSize(*inOut), progress, userData);
   }
+  if (status == kQsaOk) status = QsaOrientPixmap(*inOut, QsaTiffOrientationFlags(tiff.image()));
   if (status == kQsaOk && tiff.image()->xResolution[1] != 0) {
     (*inOut)->resolutionNumerator = int32_t(tiff.image()->xResolution[0]);
     (*inOut)->resolutionDenominator = int32_t(tiff.image()->xResolution[1]);
@@ -144,9 +133,11 @@ QsaStatus QsaReadTiffInfo(icColorSpaceSignature* space, const char* path, int32_
   if (stream.status() != kQsaOk) return kQsaNotATiff;
   OpenTiff tiff(stream.get());
   if (tiff.status() != kQsaOk) return kQsaNotATiff;
-  if (space) *space = tiff.image()->colorSpace == kQsaSigGrayInverted ? kQsaSigGray : tiff.image()->colorSpace;
-  if (width) *width = int32_t(tiff.image()->width);
-  if (height) *height = int32_t(tiff.image()->height);
+  const QsaTiffImage* image = tiff.image();
+  const bool turns = QsaTiffOrientationTurns(image);  // the size as the picture shows
+  if (space) *space = image->colorSpace == kQsaSigGrayInverted ? kQsaSigGray : image->colorSpace;
+  if (width) *width = int32_t(turns ? image->height : image->width);
+  if (height) *height = int32_t(turns ? image->width : image->height);
   return kQsaOk;
 }
 
@@ -173,10 +164,14 @@ QsaStatus QsaReadTiffScaledStream(SpecialFile* stream, QsaPixmap* pixmap, QsaPro
                           rows.row.empty() ? nullptr : NextRow};
   int32_t extra = image->samplesPerPixel - QsaColorSpaceChannels(image->colorSpace);
   if (extra < 0) return kQsaTiffUnsupportedSpace;
+  // The size asked for is the picture's as it shows: read as it is stored.
+  if (QsaTiffOrientationTurns(image)) std::swap(pixmap->width, pixmap->height);
   status = QsaReadReduced(&source, pixmap, QsaTiffPixmapSpace(image->colorSpace), extra, image->bitsPerSample,
                           progress, userData);
   if (status != kQsaOk) return status;
-  QsaPixmapDataLock lock(pixmap);
-  ConvertPixels(image, lock.get(), uint32_t(uint64_t(pixmap->width) * uint64_t(pixmap->height)));
-  return kQsaOk;
+  {
+    QsaPixmapDataLock lock(pixmap);
+    QsaTiffConvertPixels(image, lock.get(), uint64_t(pixmap->width) * uint64_t(pixmap->height));
+  }
+  return QsaOrientPixmap(pixmap, QsaTiffOrientationFlags(image));
 }

@@ -133,8 +133,9 @@ QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t heigh
   if (!SamplesOfSpace(space, &samples, &photometric) || extraChannels < 0 || extraChannels > 16)
     return kQsaTiffBadPhotometric;
   // Inks beyond the four of CMYK are declared as extra samples, as TIFF
-  // readers take them; one extra channel is an associated alpha, several
-  // are left unspecified.
+  // readers take them; one extra channel is an alpha the colours are not
+  // multiplied by (the pixmap's colours are its own, as a PNG's are),
+  // several are left unspecified.
   uint16_t extra = uint16_t(extraChannels + (photometric == 5 ? samples - 4 : 0));
   samples = uint16_t(samples + extraChannels);
   QsaTiffTagList own;
@@ -143,7 +144,8 @@ QsaStatus QsaTiffWriteHeader(SpecialFile* stream, uint32_t width, uint32_t heigh
   uint32_t zero = 0, byteCount = uint32_t(samples) * uint32_t(bitsPerSample > 8 ? 2 : 1) * width * height;
   uint16_t none = 1, unit = uint16_t(resolutionUnit), bits = uint16_t(bitsPerSample);
   std::vector<uint16_t> bitsPerSampleValues(samples, bits);
-  std::vector<uint16_t> extraValues(size_t(extra), extra == 1 && extraChannels == 1 ? 1 : 0);
+  constexpr uint16_t kUnassociatedAlpha = 2;
+  std::vector<uint16_t> extraValues(size_t(extra), extra == 1 && extraChannels == 1 ? kUnassociatedAlpha : 0);
   struct Tag {
     uint16_t tag, type;
     uint32_t count;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/core/system_services.h"
+#include "framework/core/window_services.h"
 #include "framework/platform/c_files.h"
 #include "imaging/formats/color_document.h"
 #include "imaging/formats/pixmap.h"
@@ -35,6 +36,12 @@ HGLOBAL DeviceNames(const char* printer) {
   return block;
 }
 
+// The dialog's own loop runs inside the caller's handler.
+BOOL ShowPrintDialog(PRINTDLGA* dialog) {
+  const QsaNestedLoop dialogLoop;
+  return gCalls->printDialog(dialog);
+}
+
 // The print dialog for the printer: its device context in out (null when
 // the user cancels); 2001 when the dialog gives none.
 QsaStatus AskForDevice(const char* printer, HDC* out) {
@@ -44,7 +51,7 @@ QsaStatus AskForDevice(const char* printer, HDC* out) {
   dialog.hwndOwner = GetForegroundWindow();
   dialog.Flags = PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
   dialog.hDevNames = DeviceNames(printer);
-  const BOOL chosen = gCalls->printDialog(&dialog);
+  const BOOL chosen = ShowPrintDialog(&dialog);
   if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
   if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
   if (!chosen) return kQsaOk;

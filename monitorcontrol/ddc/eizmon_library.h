@@ -40,7 +40,9 @@ struct EizmonEntryPoints {
   int (*getFixData)(EizoHandle handle, int item, int* minimum, int* maximum, char* flag);
   int (*getDataFromMonitor)(EizoHandle handle, int item, int* value);
   int (*setDataToMonitor)(EizoHandle handle, int item, int value);
-  // buffer holds kEizoArrayDataSize bytes.
+  // buffer holds kEizoArrayDataSize bytes for the identity item, and the
+  // kEizoLutSize 16-bit words of a table item (the monitor's table as it
+  // takes it in setArrayDataToMonitor).
   int (*getArrayDataFromMonitor)(EizoHandle handle, int item, uint8_t* buffer);
   int (*setArrayDataToMonitor)(EizoHandle handle, int item, const int16_t* words);
 };

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kPresetWrittenValue = 7;
+static_assert(kEizoLutSize == kMonitorLutSize, "a table item holds one channel of the monitor's table");
 
 // The colour preset item numbers the monitor's colour modes its own way;
 // the presets they are, as DDC/CI and the monitor's menu name them (values
@@ -138,5 +139,37 @@ bool CEizoUsbController::WriteLut(const double red[], const double green[], cons
   bool ok = WriteTable(kEizoItemRedLut, red, count, top);
   ok = WriteTable(kEizoItemGreenLut, green, count, top) && ok;
   ok = WriteTable(kEizoItemBlueLut, blue, count, top) && ok;
+  return ok;
+}
+
+int CEizoUsbController::TableItems(int items[3]) {
+  if (GetLutChannels() <= 1) {
+    items[0] = kEizoItemSingleLut;
+    return 1;
+  }
+  items[0] = kEizoItemRedLut;
+  items[1] = kEizoItemGreenLut;
+  items[2] = kEizoItemBlueLut;
+  return 3;
+}
+
+bool CEizoUsbController::ReadLutWords(MonitorLutWords* table) {
+  const EizmonEntryPoints* eizmon = Eizmon();
+  if (!eizmon || !handle_ || GetLutDepth() == 0 || GetLutChannels() == 0) return false;
+  int items[3];
+  const int count = TableItems(items);
+  for (int c = 0; c < count; ++c)
+    if (!eizmon->getArrayDataFromMonitor(handle_, items[c], reinterpret_cast<uint8_t*>(table->words[c]))) return false;
+  for (int c = count; c < 3; ++c) std::memcpy(table->words[c], table->words[0], sizeof table->words[c]);
+  return true;
+}
+
+bool CEizoUsbController::WriteLutWords(const MonitorLutWords& table) {
+  const EizmonEntryPoints* eizmon = Eizmon();
+  if (!eizmon || !handle_ || GetLutDepth() == 0 || GetLutChannels() == 0) return false;
+  int items[3];
+  const int count = TableItems(items);
+  bool ok = true;
+  for (int c = 0; c < count; ++c) ok = eizmon->setArrayDataToMonitor(handle_, items[c], table.words[c]) != 0 && ok;
   return ok;
 }

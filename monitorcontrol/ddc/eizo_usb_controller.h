@@ -1,7 +1,7 @@
 #pragma once
 // The USB route of monitors driven through eizmon: VCP codes become
 // eizmon items, the capability string is made up from the items it has,
-// and the monitor's internal look-up table can be written.  The colour
+// and the monitor's internal look-up table can be written and read.  The colour
 // preset reads as the preset DDC/CI and the monitor's menu know (the
 // item's own numbers translated); a mode of no known number does not read.
 #include <cstdint>
@@ -28,10 +28,14 @@ class CEizoUsbController : public CMonitorController {
   int CheckDdcSupport(MonitorConnection connection) override;
   bool CanLoadLut(MonitorConnection connection) override { return handle_ != nullptr; }
   bool WriteLut(const double red[], const double green[], const double blue[], int count) override;
+  bool ReadLutWords(MonitorLutWords* table) override;
+  bool WriteLutWords(const MonitorLutWords& table) override;
 
  private:
   bool ReadItem(int code, int item, int16_t* maximum, int16_t* current);
   bool WriteTable(int item, const double* curve, int count, double scale);
+  // The table items of the monitor's channels: the single table, or one per primary.
+  int TableItems(int items[3]);
 
   EizoHandle handle_ = nullptr;
 };

@@ -129,3 +129,7 @@ int CMonitorController::CheckDdcSupport(MonitorConnection) { return kDdcNotSuppo
 bool CMonitorController::CanLoadLut(MonitorConnection) { return false; }
 
 bool CMonitorController::WriteLut(const double[], const double[], const double[], int) { return false; }
+
+bool CMonitorController::ReadLutWords(MonitorLutWords*) { return false; }
+
+bool CMonitorController::WriteLutWords(const MonitorLutWords&) { return false; }

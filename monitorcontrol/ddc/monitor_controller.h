@@ -8,6 +8,14 @@ class CVesaMonitorBase;
 class CMonitorController;
 
 constexpr int kVcpCodeCount = 256;
+constexpr int kMonitorLutSize = 256;
+
+// A monitor's own look-up table as its route reads and writes it: 256
+// words per channel in the encoding the monitor takes (a monitor of one
+// table has it in all three).
+struct MonitorLutWords {
+  int16_t words[3][kMonitorLutSize];
+};
 
 enum : uint32_t {
   kConnectionNone = 0,
@@ -82,6 +90,10 @@ class CMonitorController {
   virtual int CheckDdcSupport(MonitorConnection connection);
   virtual bool CanLoadLut(MonitorConnection connection);
   virtual bool WriteLut(const double red[], const double green[], const double blue[], int count);
+  // The table the monitor holds, and that table written back as it was
+  // read; false where the route cannot.
+  virtual bool ReadLutWords(MonitorLutWords* table);
+  virtual bool WriteLutWords(const MonitorLutWords& table);
 
   CVesaMonitorBase* Owner() const { return owner_; }
 

@@ -289,6 +289,14 @@ bool CVesaMonitorBase::LoadLutIntoMonitor() {
   return connection_.controller->WriteLut(data_->Curve(0), data_->Curve(1), data_->Curve(2), kLutCurvePoints);
 }
 
+bool CVesaMonitorBase::ReadLutFromMonitor(MonitorLutWords* table) {
+  return CanLoadLut() && connection_.controller->ReadLutWords(table);
+}
+
+bool CVesaMonitorBase::WriteLutToMonitor(const MonitorLutWords& table) {
+  return CanLoadLut() && connection_.controller->WriteLutWords(table);
+}
+
 bool CVesaMonitorBase::HasBiasControl() {
   return record_->controls[kVcpIndexRedBias].present && Colorimetry()->limits[kBiasLimit] != 0;
 }

@@ -144,6 +144,10 @@ class CVesaMonitorBase {
   virtual bool ReadRamp(RgbLut*) { return false; }
   bool CanLoadLut();
   bool LoadLutIntoMonitor();
+  // The monitor's own table read through its route, and written back as
+  // read; false where the monitor takes no table or its route cannot.
+  bool ReadLutFromMonitor(MonitorLutWords* table);
+  bool WriteLutToMonitor(const MonitorLutWords& table);
 
   // Plain values.
   virtual int16_t GetColorPreset() { return record_->colorPreset; }

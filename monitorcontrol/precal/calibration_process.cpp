@@ -82,6 +82,13 @@ int CCalibrationProcess::RequestStop(bool stop, bool failedMeasurement) {
   return operationState_.load() == kOperationStopping ? 1 : -2;
 }
 
+void CCalibrationProcess::KeepRun() {
+  runHeld = false;
+  found = FoundMonitorState{};
+  givenBack = GivenBackState{};
+  givenBackUntold = false;
+}
+
 void CCalibrationProcess::ClearBusyFlags() { busyWhite = busyMeasuring = busyBlack = busyLuminance = 0; }
 
 bool CCalibrationProcess::CheckContinue() {
@@ -138,10 +145,19 @@ bool CCalibrationProcess::MeasureOnScreen(YxyMeasurement* out) {
     device_->MeasureBlueChannel();
     device_->ComputeYxyFromChannels(out);
   } else if (!device_->MeasureYxy(out, 1)) {
-    return false;
+    return ReadingTaken(false);
   }
   ColorDebugTrace("vxscmTakeYxyMeasurement (Yxy) %f %f %f \n", out->Y, out->x, out->y);
-  return std::isfinite(out->Y) && std::isfinite(out->x) && std::isfinite(out->y);
+  return ReadingTaken(std::isfinite(out->Y) && std::isfinite(out->x) && std::isfinite(out->y));
+}
+
+// A reading that fails (a sensor the light saturates, say) stops the run
+// as a failed measurement, whichever step took it: what would follow
+// works on no light.  One that fails after a stop was asked for is that
+// stop's.
+bool CCalibrationProcess::ReadingTaken(bool taken) {
+  if (!taken && !IsStopRequested()) RequestStop(true, true);
+  return taken;
 }
 
 bool CCalibrationProcess::Combine(YxyMeasurement* out, int red, int green, int blue) {
@@ -157,20 +173,21 @@ bool CCalibrationProcess::Combine(YxyMeasurement* out, int red, int green, int b
 
 bool CCalibrationProcess::MeasurePatch(YxyMeasurement* out, int red, int green, int blue) {
   if (!Ready()) return false;
-  if (device_->IsGammaFamilyType()) return Combine(out, red, green, blue);
+  if (device_->IsGammaFamilyType()) return ReadingTaken(Combine(out, red, green, blue));
   ShowPatch(red, green, blue);
   const int count = red < 30 || green < 30 || blue < 30 ? 10 : 5;
-  return device_->MeasureYxy(out, count);
+  return ReadingTaken(device_->MeasureYxy(out, count));
 }
 
 bool CCalibrationProcess::MeasurePatchLevels(YxyMeasurement* out, double red, double green, double blue) {
   if (!Ready()) return false;
   if (device_->IsGammaFamilyType()) {
-    return Combine(out, static_cast<int>(red * 255), static_cast<int>(green * 255), static_cast<int>(blue * 255));
+    return ReadingTaken(
+        Combine(out, static_cast<int>(red * 255), static_cast<int>(green * 255), static_cast<int>(blue * 255)));
   }
   ShowPatchLevels(red, green, blue);
   const int count = red * 255 < 30 || green * 255 < 30 || blue * 255 < 30 ? 10 : 5;
-  return device_->MeasureYxy(out, count);
+  return ReadingTaken(device_->MeasureYxy(out, count));
 }
 
 bool CCalibrationProcess::ToXYZ(const YxyMeasurement& m, double* xyz) {

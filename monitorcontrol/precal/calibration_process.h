@@ -141,13 +141,22 @@ class CCalibrationProcess {
   int16_t contrastClippedAt = -1;
   // A run that ended well is held until its host keeps it (saves the
   // monitor's state) or leaves it (the monitor gets back what the run
-  // found); a new run or selection lets it go.  The folder of its report.
+  // found); a new run starts from what it found, a new selection lets it
+  // go.  The folder of its report.
   std::atomic<bool> runHeld{false};
   std::string reportFolder;
+  // What the last give-back did, and whether its host has yet to be told
+  // what it could not set back.
+  GivenBackState givenBack;
+  std::atomic<bool> givenBackUntold{false};
+  // The run is kept as the monitor stands: nothing of it is given back any
+  // more, and nothing a give-back could not set back is kept for later runs.
+  void KeepRun();
 
  private:
   bool Ready() const { return prepared_ && device_; }
   bool Combine(YxyMeasurement* out, int red, int green, int blue);
+  bool ReadingTaken(bool taken);
   bool ReadPair(int index, int16_t* value);
   bool WriteControl(int index, int16_t value);
   bool ControlAnswered(int index, bool answered);

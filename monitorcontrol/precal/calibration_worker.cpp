@@ -47,12 +47,21 @@ bool LuminanceAdjustable(CCalibrationProcess* p) {
 
 bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targets()->whiteLuminanceSet; }
 
+// The monitor gets back what the run found; the report says what it got
+// back and what it did not, and so can the host, once.
+void GiveBack(CCalibrationProcess* p, bool afterEnd) {
+  p->givenBack = GiveFoundStateBack(p, p->found, afterEnd);
+  p->givenBackUntold = true;
+  WriteCalibrationReportStopped(p, p->givenBack);
+}
+
 // The run is held, its settings on the monitor, until its host keeps or
-// leaves it.
+// leaves it. The worker lets go of the debug file before the host hears
+// of the end: a host that then leaves the run writes to it itself.
 int SuccessEnding(CCalibrationProcess* p) {
   p->runHeld = true;
-  p->NotifyFinished(1);
   CloseColorDebugFile();
+  p->NotifyFinished(1);
   return 0;
 }
 
@@ -60,10 +69,10 @@ int SuccessEnding(CCalibrationProcess* p) {
 // starting maxima would leave it brighter, and most panels clipping.
 int StopEnding(CCalibrationProcess* p) {
   const int result = p->GetFailedMeasurementMark() ? 9 : 0;
-  WriteCalibrationReportStopped(p, GiveFoundStateBack(p, p->found, false));
+  GiveBack(p, false);
   p->SetOperationState(kOperationStopped);
-  p->NotifyFinished(result);
   CloseColorDebugFile();
+  p->NotifyFinished(result);
   return 1;
 }
 
@@ -205,8 +214,11 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   if (!*monitorOpened) return false;
   p->SetOperationState(kOperationBusy);
   p->contrastClippedAt = -1;
-  p->found = TakeFoundState(p);
+  TakeFoundStateForRun(p);
   SetStartingControls(p);
+  // The ramp's reset loads the identity into a monitor whose table the
+  // suite holds.
+  if (monitor->CanLoadLut() && monitor->Data()->HasValidCurves()) p->found.tableChanged = true;
   monitor->ResetRamp();
   if (!TakeOwnWhite(p)) return false;
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
@@ -260,6 +272,7 @@ bool FinishRun(CCalibrationProcess* p) {
   // Only now does the monitor take the run's table, so that a run that
   // stopped or failed leaves it the one it had, which over some routes
   // cannot be read to be given back.
+  if (p->Monitor()->CanLoadLut()) p->found.tableChanged = true;
   p->Monitor()->LoadLutIntoMonitor();
   p->Monitor()->WriteCurrentRamp();
   DsdbRecord* record = p->Record();
@@ -268,7 +281,7 @@ bool FinishRun(CCalibrationProcess* p) {
   record->length = kRecordLengthStamp;
   record->stateSavedTime = static_cast<uint32_t>(std::time(nullptr));
   record->parameters.lastRunBrightness = record->controls[kVcpIndexBrightness].sControlValue;
-  TakeDsdbFile(p->Monitor(), &p->found);
+  if (!p->found.dsdbTaken) TakeDsdbFile(p->Monitor(), &p->found);
   p->Monitor()->WriteMonitorDsdb();
   WriteCalibrationReportEnd(p);
   return true;
@@ -279,8 +292,8 @@ int RunCalibration(CCalibrationProcess* p) {
   bool opened = false;
   if (!StartUp(p, &opened)) {
     if (opened) return StopEnding(p);
-    p->NotifyFinished(7);
     CloseColorDebugFile();
+    p->NotifyFinished(7);
     return 0;
   }
   YxyMeasurement target{100, 0, 0, 0};
@@ -301,9 +314,8 @@ int RunCalibration(CCalibrationProcess* p) {
 
 bool GiveHeldRunBack(CCalibrationProcess* p) {
   if (!p->runHeld.exchange(false)) return false;
-  const GivenBackState given = GiveFoundStateBack(p, p->found, true);
+  GiveBack(p, true);
   p->SetOperationState(kOperationStopped);
-  WriteCalibrationReportStopped(p, given);
   return true;
 }
 

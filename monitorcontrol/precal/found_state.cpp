@@ -32,27 +32,51 @@ int16_t ReadPreset(CVesaMonitorBase* monitor) {
   return monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum) ? preset : -1;
 }
 
-void TakeCurves(CMonitorData* data, FoundMonitorState* found) {
+void TakeTable(CVesaMonitorBase* monitor, FoundMonitorState* found) {
+  CMonitorData* data = monitor->Data();
   found->curvesValid = data->HasValidCurves();
   for (int c = 0; c < 3; ++c) std::copy(data->Curve(c), data->Curve(c) + kLutCurvePoints, found->curves[c]);
+  found->tableRead = monitor->ReadLutFromMonitor(&found->table);
 }
 
-// True when the monitor took the table back.
-bool GiveCurvesBack(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
-  CMonitorData* data = monitor->Data();
+void CopyTable(const FoundMonitorState& from, FoundMonitorState* to) {
+  to->curvesValid = from.curvesValid;
+  std::copy(&from.curves[0][0], &from.curves[0][0] + 3 * kLutCurvePoints, &to->curves[0][0]);
+  to->tableRead = from.tableRead;
+  to->table = from.table;
+}
+
+// The curves the suite holds of the table, as found.
+void PutCurvesBack(CMonitorData* data, const FoundMonitorState& found) {
   for (int c = 0; c < 3; ++c) std::copy(found.curves[c], found.curves[c] + kLutCurvePoints, data->Curve(c));
   data->SetCurvesValid(found.curvesValid);
-  return monitor->LoadLutIntoMonitor();
 }
 
-// The identity table, in place of the one a run that ended loaded into a
-// monitor whose own the suite never held; true when the monitor took it.
+// The identity table, in place of the one a run loaded into a monitor
+// whose own could be neither read nor was held; true when the monitor
+// took it.
 bool LoadIdentityTable(CVesaMonitorBase* monitor) {
   CMonitorData* data = monitor->Data();
   for (int c = 0; c < 3; ++c)
     for (int k = 0; k < kLutCurvePoints; ++k) data->Curve(c)[k] = k;
   data->SetCurvesValid(true);
   return monitor->LoadLutIntoMonitor();
+}
+
+// The table found back in the monitor where a run loaded its own: as read
+// from the monitor, else the curves the suite held of it, else the
+// identity.
+void GiveTableBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
+  PutCurvesBack(monitor->Data(), found);
+  given->tableKnown = found.tableRead || found.curvesValid;
+  given->tableChanged = found.tableChanged && monitor->CanLoadLut();
+  if (!given->tableChanged) return;
+  if (found.tableRead)
+    given->tableSetBack = monitor->WriteLutToMonitor(found.table);
+  else if (found.curvesValid)
+    given->tableSetBack = monitor->LoadLutIntoMonitor();
+  else
+    given->identityLoaded = LoadIdentityTable(monitor);
 }
 
 // Where the monitor's DSDB file lies; false when its path cannot be made.
@@ -70,14 +94,41 @@ bool DsdbPath(CVesaMonitorBase* monitor, char* path) {
 void PutRecordBack(CCalibrationProcess* p, const FoundMonitorState& found) {
   if (found.record && p->Record()) *p->Record() = *found.record;
   char path[kVxtunePathSize];
-  if (!found.dsdbTaken || !DsdbPath(p->Monitor(), path)) return;
+  if (!DsdbPath(p->Monitor(), path)) return;
   if (found.dsdbFile.empty())
     std::remove(path);
   else
     WriteRecordFile(path, found.dsdbFile.data(), found.dsdbFile.size());
 }
 
+void SetFoundValue(const FoundControl& control, FoundMonitorState* found) {
+  for (FoundControl& c : found->controls) {
+    if (c.index != control.index) continue;
+    c.value = control.value;
+    return;
+  }
+  found->controls.push_back(control);
+}
+
+// What the last give-back could not set back is given back as it was
+// found before it: the controls the monitor refused, the colour preset
+// while the monitor is still in the one that give-back left, and the table.
+void CarryNotGivenBack(const FoundMonitorState& earlier, const GivenBackState& given, FoundMonitorState* fresh) {
+  for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
+  if ((NotGivenBack(given) & kNotBackPreset) && fresh->preset == given.presetAfter) fresh->preset = given.presetBefore;
+  if (!(NotGivenBack(given) & kNotBackTable)) return;
+  CopyTable(earlier, fresh);
+  fresh->tableChanged = true;
+}
+
 }  // namespace
+
+int NotGivenBack(const GivenBackState& given) {
+  int what = given.refused.empty() ? 0 : kNotBackControls;
+  if (given.presetBefore >= 0 && given.presetAfter != given.presetBefore) what |= kNotBackPreset;
+  if (given.tableChanged && !given.tableSetBack) what |= kNotBackTable;
+  return what;
+}
 
 FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
   FoundMonitorState found;
@@ -88,9 +139,18 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
     if (monitor->GetPhotometryControl(index, &value)) found.controls.push_back({index, value});
   }
   if (monitor->IsRunningDigitally()) found.preset = ReadPreset(monitor);
-  TakeCurves(monitor->Data(), &found);
+  TakeTable(monitor, &found);
   if (p->Record()) found.record = std::make_shared<const DsdbRecord>(*p->Record());
   return found;
+}
+
+void TakeFoundStateForRun(CCalibrationProcess* p) {
+  p->givenBackUntold = false;
+  if (p->runHeld.exchange(false)) return;
+  FoundMonitorState fresh = TakeFoundState(p);
+  CarryNotGivenBack(p->found, p->givenBack, &fresh);
+  p->found = std::move(fresh);
+  p->givenBack = GivenBackState{};
 }
 
 void TakeDsdbFile(CVesaMonitorBase* monitor, FoundMonitorState* found) {
@@ -117,11 +177,8 @@ GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorStat
     if (given.presetAfter != found.preset && monitor->SetVcpValue(kVcpColorPresetCode, found.preset))
       given.presetAfter = ReadPreset(monitor);
   }
-  given.tableHeld = found.curvesValid && monitor->CanLoadLut();
-  given.tableSetBack = GiveCurvesBack(monitor, found);
-  if (!afterEnd) return given;
-  if (!given.tableHeld && monitor->CanLoadLut()) given.identityLoaded = LoadIdentityTable(monitor);
-  PutRecordBack(p, found);
+  GiveTableBack(monitor, found, &given);
+  if (found.dsdbTaken) PutRecordBack(p, found);
   return given;
 }
 

@@ -2,12 +2,15 @@
 // What a calibration run found of the monitor before it changed anything,
 // given back when the run stops or fails, or when its host leaves a run
 // that ended well before keeping it: the photometry controls the run may
-// set, the colour preset, the curves the suite holds of the monitor's own
-// table, and the monitor's record and DSDB file.
+// set, the colour preset, the monitor's own table (as read from it, or
+// the curves the suite holds of it), and the monitor's record and DSDB
+// file.  What a give-back could not set back stays as it was found for
+// the runs after it, until a run is kept or another monitor selected.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "monitorcontrol/ddc/monitor_controller.h"
 #include "monitorcontrol/ddc/monitor_data.h"
 
 class CCalibrationProcess;
@@ -23,6 +26,13 @@ struct FoundMonitorState {
   int16_t preset = -1;                 // -1: not read
   bool curvesValid = false;
   double curves[3][kLutCurvePoints] = {};
+  // The monitor's own table as its route read it (false: it could not).
+  bool tableRead = false;
+  MonitorLutWords table = {};
+  // The monitor's table is no longer the one found: a run loaded its own
+  // (it does so only once it has succeeded) and nothing has set the found
+  // one back since.
+  bool tableChanged = false;
   // The monitor's record, and the bytes of its DSDB file (empty: none)
   // once taken before the run writes it.
   std::shared_ptr<const DsdbRecord> record;
@@ -32,27 +42,39 @@ struct FoundMonitorState {
 
 // What giving back did: the controls the monitor took back and those it
 // refused, its colour preset before the run and as it reports it
-// afterwards (-1: not read), whether the suite held the monitor's table
-// (the run starts from the identity then) and loaded it again, and, for a
-// run that had ended, whether the monitor got the identity for the table
-// the run loaded in place of one the suite did not hold.
+// afterwards (-1: not read), and, where the run had loaded its own table,
+// whether the one found was known (read from the monitor or held by the
+// suite) and is back, or, unknown, the identity was loaded in its place.
 struct GivenBackState {
   std::vector<FoundControl> setBack, refused;
   int16_t presetBefore = -1, presetAfter = -1;
-  bool tableHeld = false, tableSetBack = false;
-  bool afterEnd = false, identityLoaded = false;
+  bool tableChanged = false, tableKnown = false, tableSetBack = false, identityLoaded = false;
+  bool afterEnd = false;
 };
+
+// What a give-back could not set back (a sum; 0: everything is back).
+enum : int {
+  kNotBackControls = 1,
+  kNotBackPreset = 2,
+  kNotBackTable = 4,
+};
+int NotGivenBack(const GivenBackState& given);
 
 // Reads what the run may change: brightness, contrast, the gains, the
 // biases where the run scales them, the colour-curve control where the run
-// sets it instead of the gains, the colour preset and the table's curves.
+// sets it instead of the gains, the colour preset and the table.
 FoundMonitorState TakeFoundState(CCalibrationProcess* p);
+// What the run that starts gives back: the state a run held on the
+// monitor found (the monitor still has that run's settings), else the
+// monitor as it is now, except what the last give-back could not set back
+// while the monitor still shows what that give-back left: that stays as
+// it was found before.
+void TakeFoundStateForRun(CCalibrationProcess* p);
 // Sets it all back: the controls, then the colour preset (writing a gain
-// may have left a factory preset for the user's), then the table where
-// the suite held it.  A table the suite did not hold the run changed only
-// once it had ended (it loads its own only then): after the end
-// (afterEnd) such a monitor gets the identity, the table it came with,
-// and its record and DSDB file are put back as the run found them.
+// may have left a factory preset for the user's), then, where a run loaded
+// its own, the table found (the identity, the table a monitor comes with,
+// where it is not known), and the record and DSDB file where a run wrote
+// them.
 GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found, bool afterEnd);
 // The monitor's DSDB file as it is, before the run writes it.
 void TakeDsdbFile(CVesaMonitorBase* monitor, FoundMonitorState* found);

@@ -60,6 +60,9 @@ int CPrecalibrationSessionBase::SelectMonitor(CVesaMonitorBase* monitor) {
     if (monitors_.empty()) return kSelectNoMonitor;
     monitor = monitors_.front();
   }
+  // A run held on the monitor is let go, kept as it stands; the runs after
+  // a selection start from the monitor as they find it.
+  process_->KeepRun();
   selected_ = monitor;
   selection_->monitor = monitor;
   PostStep(6);

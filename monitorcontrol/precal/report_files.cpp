@@ -37,13 +37,6 @@ const ControlLine kControlLines[8] = {
     {kVcpIndexGreenBias, "Green Bias"},  {kVcpIndexBlueBias, "Blue Bias"},
 };
 
-const char* ControlName(int index) {
-  for (const ControlLine& line : kControlLines) {
-    if (line.index == index) return line.name;
-  }
-  return index == kVcpIndexColorCurveAdjust ? "Colour Curve" : "Control";
-}
-
 void WriteControls(FILE* f, CVesaMonitorBase* monitor, const char* heading) {
   if (!monitor || !monitor->IsRunningDigitally()) {
     std::fputs("\n\nNon-Digital monitor\n", f);
@@ -129,19 +122,17 @@ void WritePresetGivenBack(FILE* f, const GivenBackState& given) {
 }
 
 void WriteTableGivenBack(FILE* f, const GivenBackState& given) {
-  if (given.identityLoaded) {
-    std::fputs("The monitor's own table, which the suite did not hold, is set to the identity, the table a monitor "
-               "comes with: the run had loaded its own.\n",
-               f);
-  } else if (!given.tableHeld) {
-    std::fputs("The monitor's own table is as it was before the run: a run loads its table only once it has "
-               "succeeded.\n",
-               f);
-  } else {
-    std::fputs(given.tableSetBack ? "The monitor's own table is set back to the one loaded before the run.\n"
-                                  : "The monitor's own table could not be set back to the one loaded before the run.\n",
-               f);
+  const char* text = "The monitor's own table is as it was before the run: a run loads its table only once it has "
+                     "succeeded.\n";
+  if (given.tableChanged && given.tableSetBack) {
+    text = "The monitor's own table is set back to the one it had before the run.\n";
+  } else if (given.identityLoaded) {
+    text = "The monitor's own table could not be read, so it could not be set back: the run had loaded its own, "
+           "and the monitor is set to the identity, the table a monitor comes with.\n";
+  } else if (given.tableChanged) {
+    text = "The monitor's own table could not be set back to the one it had before the run.\n";
   }
+  std::fputs(text, f);
 }
 
 // What a stopped or left run gave back and what it could not.
@@ -152,12 +143,12 @@ void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& gi
              f);
   if (!given.setBack.empty()) {
     std::fputs("Set back as they were before the run:", f);
-    for (const FoundControl& c : given.setBack) std::fprintf(f, " %s %d;", ControlName(c.index), c.value);
+    for (const FoundControl& c : given.setBack) std::fprintf(f, " %s %d;", PhotometryControlName(c.index), c.value);
     std::fputs("\n", f);
   }
   if (!given.refused.empty()) {
     std::fputs("Not set back, the monitor refused them:", f);
-    for (const FoundControl& c : given.refused) std::fprintf(f, " %s %d;", ControlName(c.index), c.value);
+    for (const FoundControl& c : given.refused) std::fprintf(f, " %s %d;", PhotometryControlName(c.index), c.value);
     std::fputs("\n", f);
   }
   WritePresetGivenBack(f, given);
@@ -165,6 +156,13 @@ void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& gi
 }
 
 }  // namespace
+
+const char* PhotometryControlName(int index) {
+  for (const ControlLine& line : kControlLines) {
+    if (line.index == index) return line.name;
+  }
+  return index == kVcpIndexColorCurveAdjust ? "Colour Curve" : "Control";
+}
 
 void WriteCalibrationReportStart(CCalibrationProcess* process) {
   FILE* f = std::fopen(kCalibrationReportFile, "w");

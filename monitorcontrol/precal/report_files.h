@@ -17,6 +17,9 @@ void WriteCalibrationReportEnd(CCalibrationProcess* process);
 // Appends that the run stopped (or, after its end, was left), what the
 // monitor got back and what it did not, and its controls.
 void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBackState& given);
+// The name the report gives a photometry control of the control table
+// ("Red Gain").
+const char* PhotometryControlName(int index);
 bool OpenColorDebugFile();
 void CloseColorDebugFile();
 void WritePerformanceData(CCalibrationProcess* process);

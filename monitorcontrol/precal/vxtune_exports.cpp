@@ -7,11 +7,13 @@
 
 #include "framework/core/system_services.h"
 #include "monitorcontrol/ddc/monitor_manager.h"
+#include "monitorcontrol/ddc/vcp_table.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/calibration_parameters.h"
 #include "monitorcontrol/precal/calibration_worker.h"
 #include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/precalibration_session.h"
+#include "monitorcontrol/precal/report_files.h"
 #include "monitorcontrol/precal/vxtune_folders.h"
 
 namespace {
@@ -93,7 +95,6 @@ bool VxtuneExecuteNextStep() { return ExecuteNextHostStep(); }
 bool VxtuneStartPrecalibration() {
   CCalibrationProcess* process = VxtuneSession().Process();
   if (!process || !VxtuneSession().Selected() || IsWorkerActive()) return false;
-  process->runHeld = false;  // the new run starts from the monitor as it finds it
   SetHostRunning(true);
   process->SetStopRequest(false);
   if (StartWorker(process)) return true;
@@ -111,6 +112,24 @@ int VxtuneCancelPrecalibration() {
   if (!process) return 0;
   GiveHeldRunBack(process);
   return process->RequestStop(true, false);
+}
+
+int VxtuneGetNotGivenBack(char* controls, char* preset, int size) {
+  CopyText("", controls, size);
+  CopyText("", preset, size);
+  CCalibrationProcess* process = VxtuneSession().Process();
+  if (!process || !process->givenBackUntold.exchange(false)) return 0;
+  const GivenBackState& given = process->givenBack;
+  const int notBack = NotGivenBack(given);
+  std::string names;
+  for (const FoundControl& control : given.refused)
+    names += (names.empty() ? "" : ", ") + std::string(PhotometryControlName(control.index));
+  CopyText(names.c_str(), controls, size);
+  // The preset as the monitor's menu names it, its number where it has no name.
+  const std::string name = ColorPresetName(given.presetBefore);
+  const std::string presetName = name.empty() ? std::to_string(given.presetBefore) : name;
+  if (notBack & kNotBackPreset) CopyText(presetName.c_str(), preset, size);
+  return notBack;
 }
 
 int VxtuneGetMonitorsCount() { return static_cast<int>(VxtuneSession().Monitors().size()); }
@@ -149,11 +168,7 @@ void VxtuneSetMonitorDisplayTechnology(int id, int technology) {
   if (CVesaMonitorBase* m = Monitor(id)) m->SetDisplayTechnology(static_cast<int16_t>(technology));
 }
 
-// A run held on the monitor selected before is let go: it is kept as it stands.
-int VxtuneSelectMonitor(int id) {
-  if (CCalibrationProcess* process = VxtuneSession().Process()) process->runHeld = false;
-  return VxtuneSession().SelectMonitor(Monitor(id));
-}
+int VxtuneSelectMonitor(int id) { return VxtuneSession().SelectMonitor(Monitor(id)); }
 
 void VxtuneGetMonitorDSDBFileName(int id, char* buffer, int size) {
   char name[2048] = {};
@@ -165,7 +180,7 @@ void VxtuneGetMonitorDSDBFileName(int id, char* buffer, int size) {
 int VxtuneUpdateDSDB(int id) {
   CVesaMonitorBase* m = Monitor(id);
   CCalibrationProcess* process = VxtuneSession().Process();
-  if (m && process && m == VxtuneSession().Selected()) process->runHeld = false;
+  if (m && process && m == VxtuneSession().Selected()) process->KeepRun();
   return m && m->WriteMonitorDsdb() == 0 ? 1 : 0;
 }
 

@@ -16,10 +16,18 @@ VXTUNE_EXPORT bool VxtuneStartPrecalibration();
 VXTUNE_EXPORT bool VxtuneIsRunning();
 // Stops a run that is going.  A run that ended well is held, its settings
 // on the monitor, until the host keeps it (VxtuneUpdateDSDB of its
-// monitor) or lets it go (another start or selection); cancelled before,
-// it gives the monitor back what it found: controls, colour preset, table,
-// record and DSDB file.
+// monitor) or lets it go (another selection); cancelled before, it gives
+// the monitor back what it found: controls, colour preset, table, record
+// and DSDB file.  A run started on a held one gives back what that one found.
 VXTUNE_EXPORT int VxtuneCancelPrecalibration();
+// What the last give-back of the monitor (a run that stopped, or one left
+// after its end) could not set back, told once, after the run's end: 0
+// when it set everything back (or once told); else a sum of 1, controls
+// the monitor did not take back (their names, comma-separated, in
+// controls), 2, its colour preset (the name of the one it had, as the
+// monitor's menu gives it, in preset) and 4, its own table.  Each buffer
+// receives at most size bytes.
+VXTUNE_EXPORT int VxtuneGetNotGivenBack(char* controls, char* preset, int size);
 VXTUNE_EXPORT int VxtuneGetMonitorsCount();
 VXTUNE_EXPORT bool VxtuneGetMonitorIDFromPoint(int x, int y, int* id);
 VXTUNE_EXPORT void VxtuneGetMonitorName(int id, char* buffer, int size);

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "outside/orvix/orvix_simulation.h"
 #include "outside/orvix/screen_under_sensor.h"
@@ -40,6 +44,9 @@ struct Simulation {
   int samples = 0;
   int forcedSamples = -1;
   ReadingNoise noise{DisplayColorimeterRepeatability(false), 0, false};
+  double readingTime = 1;  // the share of the integration time a reading lasts
+  OrvixSimulationLookHook lookHook = nullptr;
+  void* lookContext = nullptr;
   SteadyClock clock;  // the monitor warms up in real time
   VirtualMonitor monitor{&clock, VirtualPanelChosen()};
   // The monitor keeps the settings a program before left it with
@@ -47,6 +54,7 @@ struct Simulation {
   Simulation() {
     if (OrvixIOSettingsFromEnvironment(&settings, &settingsError)) attached = AttachedBy(settings);
     noise = ReadingNoise(DisplayColorimeterRepeatability(false), settings.seed, settings.repeatability);
+    readingTime = settings.readingTime;
     RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
     uint16_t ramp[3 * 256];
     if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
@@ -81,13 +89,12 @@ void ResetOptions(Simulation& s) {
   s.samples = 0;
 }
 
-// Emission XYZ, in cd/m2, of the colour under the sensor (0..255 per
-// channel), scattered as the colorimeter states it when the setting asks.
-void MeasureScreen(Simulation& s, const double rgb[3]) {
+// Emission XYZ, in cd/m2, of a colour (0..255 per channel) under the sensor.
+void LightOf(const Simulation& s, const double rgb[3], double xyz[3]) {
   const VirtualYxy light = s.monitor.Measure(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0);
-  const double xyz[3] = {light.x / light.y * light.Y, light.Y, (1.0 - light.x - light.y) / light.y * light.Y};
-  const double seconds = DisplayIntegrationSeconds(DisplayColorimeterRepeatability(false), std::max(light.Y, 0.0));
-  for (int k = 0; k < 3; ++k) s.sample[k] = float(s.noise.Read(xyz[k], seconds));
+  xyz[0] = light.x / light.y * light.Y;
+  xyz[1] = light.Y;
+  xyz[2] = (1.0 - light.x - light.y) / light.y * light.Y;
 }
 
 void MeasureTile(Simulation& s) {
@@ -99,13 +106,78 @@ int Fail(Simulation& s, const std::string& lastError) {
   return 1;
 }
 
-// screen: what the sensor sees on the screen, null when it sees none.
-int Trigger(Simulation& s, const double* screen) {
-  if (!Connected(s)) return Fail(s, s.settingsError.empty() ? "No instrument connected" : s.settingsError);
-  if (s.options.Get("MeasurementMode") == "SingleReflectance") MeasureTile(s);
-  else if (s.colourShown) MeasureScreen(s, s.shown);
-  else if (screen) MeasureScreen(s, screen);
-  else return Fail(s, "The sensor sees no screen");
+// The sensor looks at the screen this often while it integrates.
+constexpr std::chrono::milliseconds kLookPeriod(10);
+
+// One look of a reading at the light in front of the sensor: the colour a
+// test shows, else the program's screen under the sensor (the look hook
+// called on the screen's thread first).  False when it sees no screen.
+// The screen is read without the simulation's lock: the program's GUI
+// thread reads it, and that thread may wait for the lock itself.
+bool Look(Simulation& s, int look, double share, double xyz[3]) {
+  double rgb[3];
+  std::function<void()> beforeLook;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.colourShown) {
+      LightOf(s, s.shown, xyz);
+      return true;
+    }
+    if (s.lookHook)
+      beforeLook = [hook = s.lookHook, context = s.lookContext, look, share] { hook(look, share, context); };
+  }
+  if (!OrvixScreenUnderSensor(s.settings.sensor, rgb, beforeLook)) return false;
+  std::lock_guard<std::mutex> hold(s.lock);
+  LightOf(s, rgb, xyz);
+  return true;
+}
+
+// The light the sensor sums over a reading, as a colorimeter does: its
+// first look sets the integration time (longer in low light, as the
+// instrument states it), and it goes on looking every few milliseconds
+// until that time, in real time as the reading-time share scales it, has
+// passed; the reading is the mean of the looks.  The integration time is
+// returned for the reading's scatter.
+bool IntegrateLight(Simulation& s, double xyz[3], double* seconds) {
+  double light[3];
+  if (!Look(s, 0, 0.0, light)) return false;
+  double share;
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    share = s.readingTime;
+  }
+  *seconds = DisplayIntegrationSeconds(DisplayColorimeterRepeatability(false), std::max(light[1], 0.0));
+  const double lookSeconds = std::chrono::duration<double>(kLookPeriod).count();
+  const int looks = std::max(1, int(std::lround(*seconds * share / lookSeconds)));
+  const auto start = std::chrono::steady_clock::now();
+  std::copy(light, light + 3, xyz);
+  for (int look = 1; look < looks; ++look) {
+    std::this_thread::sleep_until(start + look * kLookPeriod);
+    if (!Look(s, look, double(look) / looks, light)) return false;
+    for (int k = 0; k < 3; ++k) xyz[k] += light[k];
+  }
+  for (int k = 0; k < 3; ++k) xyz[k] /= looks;
+  return true;
+}
+
+// A reading of the white tile, or of the light in front of the sensor,
+// scattered as the colorimeter states it when the setting asks.
+int Trigger(Simulation& s) {
+  {
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.options.Fails(5)) return 3;
+    if (!Connected(s)) return Fail(s, s.settingsError.empty() ? "No instrument connected" : s.settingsError);
+    if (s.options.Get("MeasurementMode") == "SingleReflectance") {
+      MeasureTile(s);
+      s.samples = s.forcedSamples >= 0 ? s.forcedSamples : 1;
+      return 0;
+    }
+  }
+  double xyz[3], seconds = 0;
+  const bool seen = IntegrateLight(s, xyz, &seconds);
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (!seen) return Fail(s, "The sensor sees no screen");
+  for (int k = 0; k < 3; ++k) s.sample[k] = float(s.noise.Read(xyz[k], seconds));
   s.samples = s.forcedSamples >= 0 ? s.forcedSamples : 1;
   return 0;
 }
@@ -141,20 +213,7 @@ const char* OrvixGetOption(const char* key) {
   return s.options.Hand(name == "AvailableMeasurementModes" ? AvailableModes(s) : s.options.Get(name));
 }
 
-// The screen is read before the lock is taken: the program's GUI thread
-// reads it, and that thread may wait for the lock itself.
-int OrvixTriggerMeasurement(void) {
-  Simulation& s = Sim();
-  bool looks = false;
-  {
-    std::lock_guard<std::mutex> hold(s.lock);
-    looks = !s.colourShown && s.options.Get("MeasurementMode") != "SingleReflectance";
-  }
-  double screen[3];
-  const bool seen = looks && OrvixScreenUnderSensor(s.settings.sensor, screen);
-  std::lock_guard<std::mutex> hold(s.lock);
-  return s.options.Fails(5) ? 3 : Trigger(s, seen ? screen : nullptr);
-}
+int OrvixTriggerMeasurement(void) { return Trigger(Sim()); }
 
 int OrvixGetNumberOfSamples(void) {
   Simulation& s = Sim();
@@ -220,6 +279,19 @@ void OrvixSimulationSetScatter(int on, unsigned seed) {
   Simulation& s = Sim();
   std::lock_guard<std::mutex> hold(s.lock);
   s.noise = ReadingNoise(DisplayColorimeterRepeatability(false), seed, on != 0);
+}
+
+void OrvixSimulationSetReadingTime(double share) {
+  Simulation& s = Sim();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.readingTime = std::max(share, 0.0);
+}
+
+void OrvixSimulationSetLookHook(OrvixSimulationLookHook hook, void* context) {
+  Simulation& s = Sim();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.lookHook = hook;
+  s.lookContext = context;
 }
 
 }  // extern "C"

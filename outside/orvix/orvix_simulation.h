@@ -36,6 +36,18 @@ ORVIX_API void OrvixSimulationSetSampleCount(int count);
 // Emission readings from now on scatter as the colorimeter states it (on)
 // or are exact, the scatter drawn from the seed.
 ORVIX_API void OrvixSimulationSetScatter(int on, unsigned seed);
+// How long a display reading lasts in real time, as a share of the time
+// the colorimeter integrates (0.5 s in 40 cd/m2 and more, up to eight times
+// that in the dark): 1 as the instrument does, less for a quicker test; 0
+// reads what the sensor sees at the moment of the trigger.  The setting's
+// "reading_time" gives it at first.
+ORVIX_API void OrvixSimulationSetReadingTime(double share);
+// Called on the program's GUI thread before each look of a reading at the
+// screen under the sensor: the look's number in its reading (0 when the
+// reading begins) and the share of the reading's time gone before it.
+// Null stops the calls.
+typedef void (*OrvixSimulationLookHook)(int look, double share, void* context);
+ORVIX_API void OrvixSimulationSetLookHook(OrvixSimulationLookHook hook, void* context);
 
 #ifdef __cplusplus
 }

@@ -57,10 +57,13 @@ bool ReadScreen(const int sensor[4], double rgb[3]) {
 
 // From another thread the GUI thread reads it; a GUI thread that does not
 // come to it within a few seconds (one held up by the caller) shows none.
-bool OrvixScreenUnderSensor(const int sensor[4], double rgb[3]) {
+bool OrvixScreenUnderSensor(const int sensor[4], double rgb[3], const std::function<void()>& beforeLook) {
   QCoreApplication* application = QCoreApplication::instance();
   if (!qobject_cast<QGuiApplication*>(application)) return false;
-  if (QThread::currentThread() == application->thread()) return ReadScreen(sensor, rgb);
+  if (QThread::currentThread() == application->thread()) {
+    if (beforeLook) beforeLook();
+    return ReadScreen(sensor, rgb);
+  }
   struct Reading {
     int sensor[4];
     double rgb[3] = {0, 0, 0};
@@ -69,7 +72,8 @@ bool OrvixScreenUnderSensor(const int sensor[4], double rgb[3]) {
   };
   auto reading = std::make_shared<Reading>();
   std::copy(sensor, sensor + 4, reading->sensor);
-  QMetaObject::invokeMethod(application, [reading] {
+  QMetaObject::invokeMethod(application, [reading, beforeLook] {
+    if (beforeLook) beforeLook();
     reading->read = ReadScreen(reading->sensor, reading->rgb);
     reading->done.release();
   });

@@ -95,6 +95,7 @@ bool ParseNoiseAndLight(const std::string& key, const std::string& value, OrvixI
   if (key == "ambient_kelvin") return ParseNumber(value, 1000, 25000, &s->ambientKelvin);
   if (key == "saturation") return ParseNumber(value, 1, 1e6, &s->saturation);
   if (key == "scan_margin") return ParseNumber(value, 0, 100, &s->scanMargin);
+  if (key == "reading_time") return ParseNumber(value, 0, 10, &s->readingTime);
   return false;
 }
 

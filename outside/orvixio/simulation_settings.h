@@ -47,6 +47,9 @@ struct OrvixIOSettings {
   std::string keyFile;
   std::string tile = "clean";    // calibration tile: "clean", "dirty", "misplaced"
   double saturation = 1500;      // cd/m2 above which the display sensor saturates
+  // The share of its integration time a display reading of Vxcheck's
+  // instrument lasts in real time (0: one look at once).
+  double readingTime = 1;
   double scanMargin = 3.0;       // patch length (mm) a scan needs beyond its motion blur
 };
 

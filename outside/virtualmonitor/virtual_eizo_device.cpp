@@ -1,5 +1,6 @@
 #include "outside/virtualmonitor/virtual_eizo_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,24 @@ double DecodeWord(int16_t word, bool perChannel) {
   return perChannel ? std::ldexp(w & 0x03FF, -(w >> 10)) : w;
 }
 
+// The word nearest to a table entry v (0 .. 2^depth - 1): plain in the
+// single table; in the per-channel tables the largest exponent that keeps
+// the ten-bit mantissa whole.
+int16_t EncodeWord(double v, bool perChannel) {
+  if (!perChannel) return static_cast<int16_t>(std::lround(v));
+  if (!(v > 0)) return 0;
+  int e = 0;
+  while (e < 63 && std::ldexp(v, e + 1) <= 1023) ++e;
+  const long mantissa = std::min(std::lround(std::ldexp(v, e)), 1023L);
+  return static_cast<int16_t>((e << 10) | mantissa);
+}
+
+// The table item of a channel, -1 for an item that holds none.
+int TableChannel(int item) {
+  if (item == 7) return 1;
+  return item >= 43 && item <= 45 ? item - 43 : -1;
+}
+
 // Eight characters, blank-padded.
 void Field8(uint8_t* out, const std::string& text) {
   std::memset(out, ' ', 8);
@@ -78,15 +97,29 @@ int VirtualEizoDevice::SetData(void* handle, int item, int value) {
 }
 
 int VirtualEizoDevice::GetArrayData(void* handle, int item, uint8_t* buffer) {
-  if (!Mine(handle) || item != 38) return 0;
+  if (!Mine(handle)) return 0;
+  if (TableChannel(item) >= 0) return ReadTable(item, buffer);
+  if (item != 38) return 0;
   std::memset(buffer, 0, 20);
   Field8(buffer, monitor_->Identity().serialText);
   Field8(buffer + 8, monitor_->Identity().modelName);
   return 1;
 }
 
+int VirtualEizoDevice::ReadTable(int item, uint8_t* buffer) const {
+  const double top = std::ldexp(1.0, kLutDepth) - 1;
+  double table[256];
+  monitor_->InternalLut(TableChannel(item), table);
+  for (int i = 0; i < 256; ++i) {
+    const uint16_t word = static_cast<uint16_t>(EncodeWord(table[i] * top, item != 7));
+    buffer[2 * i] = static_cast<uint8_t>(word & 0xFF);
+    buffer[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+  }
+  return 1;
+}
+
 int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words) {
-  if (!Mine(handle) || (item != 7 && (item < 43 || item > 45))) return 0;
+  if (!Mine(handle) || TableChannel(item) < 0) return 0;
   const double top = std::ldexp(1.0, kLutDepth) - 1;
   double table[256];
   for (int i = 0; i < 256; ++i) table[i] = DecodeWord(words[i], item != 7) / top;
@@ -96,6 +129,16 @@ int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words
     monitor_->SetInternalLut(item - 43, table);
   }
   return 1;
+}
+
+void VirtualEizoDevice::RoundTablesToWords() {
+  for (const int item : {43, 44, 45}) {
+    uint8_t buffer[512];
+    int16_t words[256];
+    ReadTable(item, buffer);
+    std::memcpy(words, buffer, sizeof words);
+    SetArrayData(this, item, words);
+  }
 }
 
 bool VirtualUsbCableConnected() {

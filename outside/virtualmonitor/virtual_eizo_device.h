@@ -16,16 +16,24 @@ class VirtualEizoDevice {
   int GetData(void* handle, int item, int* value);
   int SetData(void* handle, int item, int value);
   // buffer: 20 bytes; item 38 fills 8 characters of the EDID's serial
-  // text, then 8 of its model name (a longer text is cut).
+  // text, then 8 of its model name (a longer text is cut).  The table
+  // items fill 256 words (512 bytes) with the table as the monitor holds
+  // it, in the words it takes: item 7 the green channel's, 43, 44 and 45
+  // the red, green and blue channels'.
   int GetArrayData(void* handle, int item, uint8_t* buffer);
   // words: 256 table entries (items 7, 43, 44, 45).
   int SetArrayData(void* handle, int item, const int16_t* words);
+
+  // The monitor's tables as it holds them: in the words of its table items
+  // (a table set in any other precision is rounded to them).
+  void RoundTablesToWords();
 
   // Bits of the tables' entries.
   static constexpr int kLutDepth = 10;
 
  private:
   bool Mine(void* handle) const { return handle == this; }
+  int ReadTable(int item, uint8_t* buffer) const;
 
   VirtualMonitor* monitor_;
 };

@@ -154,6 +154,11 @@ void VirtualMonitor::SetInternalLut(int channel, const double* table) {
   for (int i = 0; i < 256; ++i) internalLut_[channel][i] = std::clamp(table[i], 0.0, 1.0);
 }
 
+void VirtualMonitor::InternalLut(int channel, double* table) const {
+  if (channel < 0 || channel > 2) return;
+  std::copy(internalLut_[channel], internalLut_[channel] + 256, table);
+}
+
 VirtualMonitor::Drive VirtualMonitor::Target() const {
   Drive d;
   d.backlight = 0.15 + 0.85 * brightness_ / 100.0;

@@ -57,6 +57,7 @@ class VirtualMonitor {
   // The monitor's internal table (256 entries of 0..1) for channel 0..2:
   // it maps the level the monitor receives, before its contrast.
   void SetInternalLut(int channel, const double* table);
+  void InternalLut(int channel, double* table) const;
 
   // The light of a patch of 0..1 RGB shown now.
   VirtualYxy Measure(double r, double g, double b) const;

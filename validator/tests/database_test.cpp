@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <future>
 
@@ -44,6 +46,40 @@ class DatabaseTest : public ValidatorFixture {
   void Prepare(const std::string& statements) {
     QDir().mkpath(QFileInfo(QString::fromStdString(DatabasePath())).path());
     Sql(statements);
+  }
+  // The history as the version before this one wrote it (sqlite3 runs its
+  // creation script, which kept the display profile as hexadecimal text)
+  // with a run of one colour on the profile, stored as that version stored
+  // it; and, where asked, the same profile's bytes stored again beside it
+  // with a run of their own, as the version after it did.
+  void WriteEarlierHistory(bool storedAgain) {
+    QFile script(QString(SUITE_TEST_DIR) + "/CreateDatabase.sql");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    QString schema = QString::fromUtf8(script.readAll());
+    ASSERT_EQ(schema.count("Profile BLOB NOT NULL"), 1);
+    schema.replace("Profile BLOB NOT NULL", "Profile TEXT NOT NULL");
+    QFile file(QString::fromStdString(ProfilePath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
+    const auto run = [&](const std::string& encoded) {
+      return "INSERT INTO ICCProfile (Name, MD5Hash, Profile) VALUES ('display.icc', '" + digest.toStdString() +
+             "', " + encoded + ");"
+             "INSERT INTO ColorVector (ColorSpace, Illumination, Observer, Value0, Value1, Value2) VALUES "
+             "('CIEXYZ', 'Emission', 'TwoDegree', 285, 300, 326), "
+             "('CIEXYZ', 'Emission', 'TwoDegree', 0.29, 0.3, 0.33), "
+             "('RGB', NULL, NULL, 200, 20, 30), ('CIELab', 'Emission', 'TwoDegree', 50, 40, 20), "
+             "('CIEXYZ', 'Emission', 'TwoDegree', 80, 50, 20);"
+             "INSERT INTO MeasureSequence (CreationDateTime, ICCProfileID, Instrument, AverageDeltaE, "
+             "AverageDeltaE2000, WhitePointTristimulusID, BlackPointTristimulusID) "
+             "SELECT datetime('now', 'localtime', '-1 day'), "
+             "max(ID), 'OrvixDisplay/7', 2.5, 1.25, (SELECT max(ID) - 4 FROM ColorVector), "
+             "(SELECT max(ID) - 3 FROM ColorVector) FROM ICCProfile;"
+             "INSERT INTO Sample (MeasureSequenceID, DisplayedRGBColorVectorID, TargetLabColorVectorID, "
+             "MeasuredXYZColorVectorID, DeltaE, DeltaE2000) SELECT (SELECT max(ID) FROM MeasureSequence), max(ID) - 2, "
+             "max(ID) - 1, max(ID), 2.5, 1.25 FROM ColorVector;";
+    };
+    const std::string bytes = "readfile('" + ProfilePath() + "')";
+    Prepare(schema.toStdString() + run("lower(hex(" + bytes + "))") + (storedAgain ? run(bytes) : std::string()));
   }
 };
 
@@ -148,27 +184,40 @@ TEST_F(DatabaseTest, RunsOfOneProfileShareItsRow) {
   EXPECT_EQ(Sql("SELECT MD5Hash FROM ICCProfile").size(), 32u);
 }
 
-// The profile is kept as its bytes.  A history written before keeps it as
-// hexadecimal text: its runs load as they did, and a run on that profile
-// now gets a row of bytes, which the runs after it share.
-TEST_F(DatabaseTest, ProfilesAreKeptAsTheirBytesAndHexadecimalOnesStillLoad) {
-  DatabaseThread db;
-  MeasureSequence earlier = Sequence();
-  db.StoreSequence(earlier);
-  const std::string bytes = earlier.GetProfile().bytes;
-  EXPECT_EQ(Sql("SELECT typeof(Profile), length(Profile) FROM ICCProfile"), "blob|" + std::to_string(bytes.size()));
-  Sql("UPDATE ICCProfile SET Profile = lower(hex(Profile))");  // as a history of before holds it
-  ASSERT_EQ(Sql("SELECT typeof(Profile) FROM ICCProfile"), "text");
-  EXPECT_EQ(db.LoadSequence(earlier.GetId())->GetProfile().bytes, bytes);
-  MeasureSequence a = Sequence(), b = Sequence();
-  db.StoreSequence(a);
-  db.StoreSequence(b);
-  EXPECT_EQ(Sql("SELECT typeof(Profile) FROM ICCProfile ORDER BY ID"), "text\nblob");
-  EXPECT_EQ(Sql("SELECT COUNT(DISTINCT ICCProfileID) FROM MeasureSequence WHERE ID IN (" + std::to_string(a.GetId()) +
-                ", " + std::to_string(b.GetId()) + ")"),
-            "1");
-  EXPECT_EQ(db.LoadSequence(b.GetId())->GetProfile().bytes, bytes);
-  EXPECT_EQ(db.LoadSequence(earlier.GetId())->GetProfile().bytes, bytes);
+// A history of the version before keeps each profile as hexadecimal text:
+// it opens with all its runs, and the first run on that profile now turns
+// the text into the bytes in place, so that the history keeps one copy of
+// it, which all the runs share (sqlite3 counts the rows).  A history that
+// the version after it had given a second copy (the bytes beside the
+// text) is brought back to one the same way.
+TEST_F(DatabaseTest, AnEarlierHistoryKeepsOneCopyOfEachProfile) {
+  QFile file(QString::fromStdString(ProfilePath()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::string bytes = file.readAll().toStdString();
+  for (const bool storedAgain : {false, true}) {
+    SCOPED_TRACE(storedAgain ? "with a second copy" : "as the version before left it");
+    QFile::remove(QString::fromStdString(DatabasePath()));
+    WriteEarlierHistory(storedAgain);
+    const int earlier = storedAgain ? 2 : 1;
+    ASSERT_EQ(Rows("ICCProfile"), earlier);
+    DatabaseThread db;
+    ASSERT_EQ(db.GetHistory(HistoryViewModeYear()).size(), earlier);
+    MeasureSequence next = Sequence();
+    db.StoreSequence(next);
+    EXPECT_EQ(Sql("SELECT COUNT(*), typeof(Profile), length(Profile) FROM ICCProfile"),
+              "1|blob|" + std::to_string(bytes.size()));
+    EXPECT_EQ(Sql("SELECT COUNT(*), COUNT(DISTINCT ICCProfileID) FROM MeasureSequence"),
+              std::to_string(earlier + 1) + "|1");
+    for (const HistoryDataPoint& run : db.GetHistory(HistoryViewModeYear())) {
+      const auto loaded = db.LoadSequence(run.id);
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->GetProfile().bytes, bytes);
+      EXPECT_EQ(loaded->GetSamples().size(), run.id == next.GetId() ? 0u : 1u);
+    }
+    MeasureSequence after = Sequence();
+    db.StoreSequence(after);
+    EXPECT_EQ(Rows("ICCProfile"), 1);
+  }
 }
 
 TEST_F(DatabaseTest, MissingPointsCannotBeLoaded) {

@@ -26,6 +26,7 @@
 #include "validator/main_window.h"
 #include "validator/measure_window.h"
 #include "validator/trend_graph.h"
+#include "validator/tests/covered_reading.h"
 #include "validator/tests/history_faults.h"
 #include "validator/tests/managed_screen.h"
 #include "validator/tests/test_profiles.h"
@@ -366,26 +367,37 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
 
 // The ways a user ends a run half-way, through the program: the Measuring
 // window paints the colours on the screen, where the colorimeter reads
-// them, and is stopped with its Stop button, Escape, its title bar's close
-// button or minimised just after it has shown the first reference colour.
-// On a screen with a window manager it is also moved, rolled up to its
-// title bar, or a window kept on top or a frameless popup comes over its
-// patch area, just before it shows that colour (or, once more, just after
-// the last colour was read), once the screen shows the change: the colours
-// are no longer where the instrument rests.  Each way
-// stops the run: nothing of it is stored (the history stays row for row as
-// it was, the reading of the colour then under way included), the table
-// shows nothing of it, and the main window says that it was stopped and
-// why.  A run left alone is stored without a word.  The offscreen platform
-// has no window manager: there the table runs again on a screen with one.
+// them (over a tenth of its integration time), and is stopped with its
+// Stop button, Escape, its title bar's close button or minimised just
+// after it has shown the first reference colour.  On a screen with a
+// window manager it is also moved, rolled up to its title bar, or a window
+// kept on top or a frameless popup comes over its patch area, just before
+// it shows that colour (or, once more, just after the last colour was
+// read), once the screen shows the change: the colours are no longer where
+// the instrument rests.  And things come and go while a colour is read:
+// a popup for 50 ms half-way through the reading of the first (the white),
+// the middle and the last patch, the window rolled up and down again
+// within 350 ms, a window kept on top for 850 ms as a reading begins.  Each
+// way stops the run: nothing of it is stored (the history stays row for
+// row as it was, the reading of the colour then under way included), the
+// table shows nothing of it, and the main window says that it was stopped
+// and why.  A run left alone is stored without a word.  The offscreen
+// platform has no window manager: there the table runs again on a screen
+// with one.
 TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
   struct Case {
     const char* name;
-    std::function<void(MeasureWindow&)> end;  // none: the run is left alone
+    std::function<void(MeasureWindow&)> end;  // none: the run is left alone (or covered)
     QString told;
     bool managed = false;  // with a window manager, before the window handles the message:
     Messages::Type message = Messages::ShowColor;
     int nth = 3;  // the first reference colour's
+    std::optional<CoveredReading> covered = std::nullopt;  // with a window manager
+  };
+  using ManagedScreen::CoverKind;
+  using std::chrono::milliseconds;
+  const auto covered = [](CoverKind kind, int patch, CoverStart start, int length) {
+    return CoveredReading{kind, patch, start, milliseconds(length)};
   };
   const QString stopped = "Measurement: The validation was stopped", kept = "\n\nNothing of it was kept.";
   const QString notShown =
@@ -439,14 +451,27 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
       {"a window kept on top once the last colour was read",
        [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, notShown, true,
        Messages::ColorMeasured, 5},
+      {"a popup during the white's reading", nullptr, notShown, true, Messages::ShowColor, 0,
+       covered(CoverKind::Popup, 0, CoverStart::DuringReading, 50)},
+      {"a popup during the middle patch's reading", nullptr, notShown, true, Messages::ShowColor, 0,
+       covered(CoverKind::Popup, 2, CoverStart::DuringReading, 50)},
+      {"a popup during the last patch's reading", nullptr, notShown, true, Messages::ShowColor, 0,
+       covered(CoverKind::Popup, 4, CoverStart::DuringReading, 50)},
+      {"rolled up and down as a reading begins", nullptr, notShown, true, Messages::ShowColor, 0,
+       covered(CoverKind::RolledUp, 2, CoverStart::AtReading, 350)},
+      {"a window kept on top as the last reading begins", nullptr, notShown, true, Messages::ShowColor, 0,
+       covered(CoverKind::KeptOnTop, 4, CoverStart::AtReading, 850)},
   };
   const bool managedScreen = ManagedScreen::Here();
   const std::vector<RGBTriple> colours = {{0, 0, 255}, {255, 255, 0}, {20, 20, 20}};
+  OrvixSimulationSetReadingTime(0.1);
   for (const Case& c : cases) {
     if (c.managed && !managedScreen) continue;
     SCOPED_TRACE(c.name);
     auto model = NewModel();
     MainWindow window(*model);
+    std::optional<CoverTiming> timing;
+    if (c.covered) timing.emplace(*c.covered, [&] { return static_cast<QWidget*>(window.measureWindow()); });
     window.show();
     model->SetReferenceFile(File(ReferenceFile(colours)));
     AwaitDevice(*model, true);
@@ -456,7 +481,8 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     std::map<Messages::Type, int> seen;
     const auto changing = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
                                            [&](Messages::Type type) {  // before the Measuring window's own handling
-                                             if (++seen[type] == c.nth && type == c.message && c.managed)
+                                             if (timing) timing->BeforeWindow(type);
+                                             if (++seen[type] == c.nth && type == c.message && c.managed && c.end)
                                                c.end(*window.measureWindow());
                                            });
     StartAnswering(window, "OK");
@@ -464,6 +490,7 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     MeasureWindow& measure = *window.measureWindow();
     const auto ending = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
                                          [&](Messages::Type type) {  // after the Measuring window's own handling
+                                           if (timing) timing->AfterWindow(type);
                                            if (type == Messages::ShowColor && seen[type] == 3 && c.end &&
                                                !c.managed)
                                              c.end(measure);
@@ -478,9 +505,13 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     QObject::disconnect(changing);
     QObject::disconnect(ending);
     cover.reset();
+    if (timing) {
+      EXPECT_TRUE(timing->Begun());
+    }
+    timing.reset();
     EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
     EXPECT_FALSE(measure.isVisible());
-    if (!c.end) {
+    if (!c.end && !c.covered) {
       EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
       EXPECT_EQ(Rows("MeasureSequence"), runs + 1);
       // The colorimeter read the painted colours: a small difference.
@@ -569,8 +600,9 @@ TEST_F(MainWindowTest, DuringARunNothingStartsAnotherOrReplacesWhatItShows) {
 
 // A reference file a run cannot measure is refused by name, with what is
 // wrong with it, found as "Reference.txt" in the working folder at start
-// or chosen through the File menu (a folder is not chosen there): empty,
-// only blank lines, other text, a value of 300, no colours, a folder.
+// or chosen through the File menu (a folder or a link to nothing is not
+// chosen there): empty, only blank lines, other text, a value of 300, no
+// colours, a folder, a link to a file that is gone.
 TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
   const QString top = QFileInfo(QString::fromStdString(ReferenceFile({}))).path();
   const auto write = [](const QByteArray& text) {
@@ -595,6 +627,9 @@ TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
       {"no colours", write("BEGIN_DATA_FORMAT\nSample_Name RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\nEND_DATA\n"),
        "holds no colours"},
       {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, "is a folder, not a file"},
+      {"link to nothing",
+       [](const QString& path) { ASSERT_TRUE(QFile::link(QFileInfo(path).path() + "/moved/colours.txt", path)); },
+       "is a link to %1/moved/colours.txt, which does not exist"},
   };
   const QString before = QDir::currentPath();
   for (const Kind& kind : kinds) {
@@ -603,7 +638,7 @@ TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
     const QString reference = folder + "/Reference.txt";
     kind.make(reference);
     for (const bool atStart : {true, false}) {
-      if (!atStart && QFileInfo(reference).isDir()) continue;
+      if (!atStart && !QFileInfo(reference).isFile()) continue;  // the file dialog takes only a file
       SCOPED_TRACE(std::string(kind.name) + (atStart ? ", working folder" : ", File menu"));
       auto model = NewModel();
       std::unique_ptr<MainWindow> window;
@@ -630,7 +665,7 @@ TEST_F(MainWindowTest, AReferenceFileARunCannotMeasureIsNamedWithWhatIsWrong) {
       }
       ASSERT_EQ(told.size(), 1);
       EXPECT_EQ(told[0], "Reference file: The reference file " + QDir::toNativeSeparators(reference) + " " +
-                             kind.fault +
+                             QString(kind.fault).replace("%1", folder) +
                              ": a validation measures the colours of its data block, one per line.\n\nChoose a "
                              "reference file with colours (File > Set Reference File).");
       EXPECT_EQ(model->GetReferenceFile(), nullptr);

@@ -6,7 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QFile>
+#include <QPalette>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -72,10 +76,12 @@ bool WindowManagerThere(const QProcessEnvironment& environment) {
 
 // The private screen's X server picks a free display itself and writes
 // its number once it takes clients: its name then, else empty.  Its
-// warnings go nowhere: a pipe nobody reads would stop it once full.
+// warnings go nowhere: a pipe nobody reads would stop it once full.  The
+// screen is as large as a laptop's of 2560 x 1600, so that the windows
+// fit at every scale up to 250 %.
 QString StartServer(QProcess& server, QString* output) {
   server.setStandardErrorFile(QProcess::nullDevice());
-  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
   QByteArray number;
   while (!number.contains('\n') && server.waitForReadyRead(60000)) number += server.readAllStandardOutput();
   if (number.contains('\n')) return ":" + QString::fromLatin1(number.trimmed());
@@ -83,20 +89,90 @@ QString StartServer(QProcess& server, QString* output) {
   return QString();
 }
 
+// On a busy machine openbox now and then ends at once (with 1): it is
+// started again then.
 bool StartManager(QProcess& manager, const QProcessEnvironment& environment, QString* output) {
   manager.setProcessEnvironment(environment);
   manager.setStandardOutputFile(QProcess::nullDevice());
   manager.setStandardErrorFile(QProcess::nullDevice());
-  manager.start("openbox", {});
-  while (!WindowManagerThere(environment)) {
-    if (manager.state() == QProcess::NotRunning) {
-      *output = "openbox did not start: " + manager.errorString();
-      return false;
-    }
-    QThread::msleep(20);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    manager.start("openbox", {});
+    while (manager.state() != QProcess::NotRunning && !WindowManagerThere(environment)) manager.waitForFinished(20);
+    if (manager.state() != QProcess::NotRunning) return true;
   }
+  *output = QString("openbox did not start: %1 (exit code %2)").arg(manager.errorString()).arg(manager.exitCode());
+  return false;
+}
+
+// The desktop's X resources, on the root window as the desktop's settings
+// tool puts them, before any program starts.
+bool SetResources(const QString& display, const QByteArray& resources, QString* output) {
+  xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+  if (xcb_connection_has_error(connection)) {
+    xcb_disconnect(connection);
+    *output = "no connection to the private screen " + display;
+    return false;
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                      uint32_t(resources.size()), resources.constData());
+  free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));  // the server has it
+  xcb_disconnect(connection);
   return true;
 }
+
+// A test run on a screen of its own: its X server, its window manager and
+// the test, whose output goes to a file of the folder.
+class ScreenRun {
+ public:
+  ScreenRun(const Run& run, const QString& outputFile) : run_(run), outputFile_(outputFile) {}
+  ~ScreenRun() {
+    for (QProcess* process : {&test_, &manager_, &server_}) {
+      process->kill();
+      process->waitForFinished(-1);
+    }
+  }
+  // The test comes once the window manager manages the screen; none of
+  // them is on a session bus (none is started for them).
+  bool Start(QString* output) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", StartServer(server_, output));
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The one test runs whole there, not a shard of the program's tests.
+    for (const char* name : {"GTEST_OUTPUT", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"}) environment.remove(name);
+    if (environment.value("DISPLAY").isEmpty() || !StartManager(manager_, environment, output)) return false;
+    if (!run_.resources.isEmpty() && !SetResources(environment.value("DISPLAY"), run_.resources, output))
+      return false;
+    environment.insert("ORVIXIO_SIMULATION", QString("sensor = %1, %2, %3, %4")
+                                                 .arg(kSensor.x())
+                                                 .arg(kSensor.y())
+                                                 .arg(kSensor.width())
+                                                 .arg(kSensor.height()));
+    for (const QString& added : run_.environment) environment.insert(added.section('=', 0, 0), added.section('=', 1));
+    test_.setProcessEnvironment(environment);
+    test_.setProcessChannelMode(QProcess::MergedChannels);
+    test_.setStandardOutputFile(outputFile_);
+    test_.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + run_.test, "-platform", "xcb"});
+    return true;
+  }
+  bool Running() { return test_.state() != QProcess::NotRunning && !test_.waitForFinished(10); }
+  bool Passed() const { return test_.exitStatus() == QProcess::NormalExit && test_.exitCode() == 0; }
+  QString Output() const {
+    QFile file(outputFile_);
+    file.open(QIODevice::ReadOnly);
+    return run_.environment.join(' ') + " " + QString::fromLatin1(run_.resources) + "\n" +
+           QString::fromLocal8Bit(file.readAll());
+  }
+
+ private:
+  Run run_;
+  QString outputFile_;
+  QProcess server_, manager_, test_;
+};
+
+// Runs on screens of their own at once, each mostly waiting for its
+// colours to be read.
+constexpr size_t kRunsTogether = 6;
 
 }  // namespace
 
@@ -105,31 +181,34 @@ bool Here() {
          !Property(Root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty();
 }
 
-// The test comes once the window manager manages the screen; none of them
-// is on a session bus (none is started for them).
-bool RunTestThere(const QString& test, QString* output) {
-  QProcess server, manager, run;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DISPLAY", StartServer(server, output));
-  environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  environment.remove("GTEST_OUTPUT");
-  if (environment.value("DISPLAY").isEmpty() || !StartManager(manager, environment, output)) return false;
-  environment.insert("ORVIXIO_SIMULATION", QString("sensor = %1, %2, %3, %4")
-                                               .arg(kSensor.x())
-                                               .arg(kSensor.y())
-                                               .arg(kSensor.width())
-                                               .arg(kSensor.height()));
-  run.setProcessEnvironment(environment);
-  run.setProcessChannelMode(QProcess::MergedChannels);
-  run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test, "-platform", "xcb"});
-  run.waitForFinished(-1);
-  *output = QString::fromLocal8Bit(run.readAll());
-  for (QProcess* process : {&manager, &server}) {
-    process->kill();
-    process->waitForFinished(-1);
+bool RunTestsThere(const std::vector<Run>& runs, QString* output) {
+  QTemporaryDir outputs;
+  std::vector<std::unique_ptr<ScreenRun>> started;
+  std::vector<ScreenRun*> running;
+  bool passed = true;
+  const auto finish = [&](ScreenRun* run) {
+    if (!run->Passed()) *output += run->Output();
+    passed = passed && run->Passed();
+  };
+  for (size_t next = 0; next < runs.size() || !running.empty();) {
+    while (next < runs.size() && running.size() < kRunsTogether) {
+      started.push_back(std::make_unique<ScreenRun>(runs[next], outputs.filePath(QString::number(next))));
+      ++next;
+      if (started.back()->Start(output)) running.push_back(started.back().get());
+      else passed = false;
+    }
+    for (auto run = running.begin(); run != running.end();)
+      if ((*run)->Running()) {
+        ++run;
+      } else {
+        finish(*run);
+        run = running.erase(run);
+      }
   }
-  return run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+  return passed;
 }
+
+bool RunTestThere(const QString& test, QString* output) { return RunTestsThere({Run{test, {}, {}}}, output); }
 
 // A tick wakes the loop, so that a change the program hears nothing of
 // (another program's) is seen as well.
@@ -145,9 +224,9 @@ void Move(const QWindow& window, const QPoint& frame) {
                    {kPlace | (kFromUser << 12), uint32_t(frame.x()), uint32_t(frame.y()), 0, 0});
 }
 
-void Shade(const QWindow& window) {
-  constexpr uint32_t kAdd = 1;
-  AskWindowManager(window, "_NET_WM_STATE", {kAdd, Atom("_NET_WM_STATE_SHADED"), 0, kFromUser, 0});
+void Shade(const QWindow& window, bool up) {
+  constexpr uint32_t kRemove = 0, kAdd = 1;
+  AskWindowManager(window, "_NET_WM_STATE", {up ? kAdd : kRemove, Atom("_NET_WM_STATE_SHADED"), 0, kFromUser, 0});
 }
 
 bool Shaded(const QWindow& window) {
@@ -157,6 +236,60 @@ bool Shaded(const QWindow& window) {
 
 QColor ScreenColour(const QPoint& point) {
   return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+}  // namespace ManagedScreen
+
+namespace ManagedScreen {
+
+namespace {
+
+const QColor kCoverColour(150, 40, 160);
+
+}  // namespace
+
+Cover::Cover(CoverKind kind) : kind_(kind) {
+  leave_.setSingleShot(true);
+  QObject::connect(&leave_, &QTimer::timeout, [this] { Leave(); });
+}
+
+Cover::~Cover() { Leave(); }
+
+// A window comes in front of the patch, or the Measuring window is rolled
+// up: the screen shows it under the sensor, where the patch was.
+void Cover::Begin(QWidget& measuring, std::chrono::milliseconds length) {
+  begun_ = true;
+  measuring_ = &measuring;
+  if (kind_ == CoverKind::RolledUp) {
+    // The run may see it and end, and its window with it, meanwhile.
+    const QColor patch = ScreenColour(kSensor.center());
+    Shade(*measuring.windowHandle());
+    Await([&] {
+      const QWindow* rolled = measuring_ ? measuring_->windowHandle() : nullptr;
+      return !rolled || (Shaded(*rolled) && ScreenColour(kSensor.center()) != patch);
+    });
+  } else {
+    window_ = std::make_unique<QWidget>(
+        nullptr, kind_ == CoverKind::Popup ? Qt::WindowFlags(Qt::ToolTip) : Qt::Tool | Qt::WindowStaysOnTopHint);
+    QPalette palette = window_->palette();
+    palette.setColor(QPalette::Window, kCoverColour);
+    window_->setPalette(palette);
+    window_->setAutoFillBackground(true);
+    window_->setGeometry(kSensor.adjusted(-44, -44, 44, 44));
+    window_->show();
+    window_->raise();
+    Await([&] { return ScreenColour(kSensor.center()) == kCoverColour; });
+  }
+  leave_.start(length);
+}
+
+// The Measuring window may be gone already (its run ended).
+void Cover::Leave() {
+  if (kind_ == CoverKind::RolledUp && measuring_ && measuring_->windowHandle() &&
+      Shaded(*measuring_->windowHandle()))
+    Shade(*measuring_->windowHandle(), false);
+  measuring_ = nullptr;
+  window_.reset();
 }
 
 }  // namespace ManagedScreen

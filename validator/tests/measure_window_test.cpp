@@ -5,14 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
+#include <optional>
 
 #include "validator/measure_area.h"
 #include "validator/measure_window.h"
+#include "outside/orvix/orvix_simulation.h"
+#include "validator/tests/covered_reading.h"
+#include "validator/tests/managed_screen.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -20,13 +27,79 @@ using Norvane::Utilities::FileSystem::File;
 
 namespace {
 
+using ManagedScreen::CoverKind;
+using std::chrono::milliseconds;
+
+// The colours of a covered run: the white, the black, then these; the
+// first patch is the white, the middle one the first of these.
+const std::vector<RGBTriple> kCoveredColours = {{255, 255, 0}, {0, 255, 255}, {255, 160, 120}};
+constexpr int kFirstPatch = 0, kMiddlePatch = 2, kLastPatch = 4;
+
 class MeasureWindowTest : public ValidatorFixture {
  protected:
   void TearDown() override {
     qunsetenv("VXCHECK_DISPLAY_PROFILE");
     ValidatorFixture::TearDown();
   }
+  QByteArray History() const {
+    QFile file(QString::fromStdString(DatabasePath()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // A run of a Measuring window to its end, the cover coming at its moment
+  // (none: left alone); the colorimeter reads the screen under it over a
+  // tenth of its integration time (50 ms for the white, 400 ms for the
+  // black), after the display has settled for 100 ms.  The history is
+  // byte for byte as it was when the run was stopped.
+  RunOutcome RunCovered(const std::optional<CoveredReading>& covered) {
+    qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
+    OrvixSimulationSetReadingTime(0.1);
+    ModelTiming timing;
+    timing.settle = milliseconds(100);
+    timing.pollPeriod = milliseconds(20);
+    Model model(timing);
+    model.SetReferenceFile(File(ReferenceFile(kCoveredColours)));
+    const QByteArray history = History();
+    std::unique_ptr<MeasureWindow> window;
+    std::optional<CoverTiming> cover;
+    if (covered) cover.emplace(*covered, [&] { return static_cast<QWidget*>(window.get()); });
+    const auto before = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal,
+                                         [&](Messages::Type type) { if (cover) cover->BeforeWindow(type); });
+    window = std::make_unique<MeasureWindow>(nullptr, model, "Put Vx on screen");
+    const auto after = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal,
+                                        [&](Messages::Type type) { if (cover) cover->AfterWindow(type); });
+    window->show();  // the user presses Start once it is there
+    ManagedScreen::Await([&] { return window->windowHandle()->isExposed(); });
+    window->startButton()->click();
+    while (window->runGoesOn()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(before);
+    QObject::disconnect(after);
+    const RunOutcome outcome = model.GetRunOutcome();
+    if (outcome.state == RunState::Stopped) {
+      EXPECT_EQ(History(), history);
+    }
+    if (cover) {
+      EXPECT_TRUE(cover->Begun());
+    }
+    return outcome;
+  }
+  // Runs this test again on private screens with a window manager, each
+  // with its share of the rows (VXCHECK_TEST_SHARD "n/m") or its
+  // environment.
+  void RunThere(const std::vector<ManagedScreen::Run>& runs) {
+    QString output;
+    EXPECT_TRUE(ManagedScreen::RunTestsThere(runs, &output)) << output.toStdString();
+  }
+  std::string ThisTest() const {
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(test.test_suite_name()) + "." + test.name();
+  }
 };
+
+// Which of the rows a run takes: every m-th from the n-th.
+std::pair<size_t, size_t> Shard() {
+  const QStringList shard = qEnvironmentVariable("VXCHECK_TEST_SHARD", "0/1").split('/');
+  return {shard.value(0).toULong(), std::max(1ul, shard.value(1).toULong())};
+}
 
 TEST_F(MeasureWindowTest, ARunPaintsEachColourBeforeItIsMeasuredAndCloses) {
   qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
@@ -155,6 +228,80 @@ TEST_F(MeasureWindowTest, AreaShowsTheTargetUntilTheFirstColour) {
   EXPECT_EQ(patch.pixelColor(150, 100), QColor(12, 200, 90));
   EXPECT_EQ(patch.pixelColor(1, 1), target.pixelColor(1, 1));  // the overlay stays on top
   EXPECT_EQ(patch.pixelColor(440, 370), QColor(12, 200, 90));
+}
+
+}  // namespace
+
+namespace {
+
+// A colour's reading counts only if the screen showed the colour under the
+// instrument from before the reading began until it ended.  A popup over
+// the patch, or the Measuring window rolled up and down again, before the
+// reading of a patch (while the display settles), as it begins, half-way
+// through it or once it has been read, for 50 ms to 1.5 s, at the first,
+// the middle and the last patch: each stops the run, told as the screen
+// not showing the colours, and the history stays byte for byte as it was.
+// Left alone, the run is stored, its colours read as the display shows
+// them.  The rows need a window manager: the offscreen platform runs them
+// on screens with one, a sixth of them on each.
+TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
+  std::vector<CoveredReading> rows;
+  for (CoverKind kind : {CoverKind::Popup, CoverKind::RolledUp}) {
+    const auto covers = CoveredReadings(kind, {kFirstPatch, kMiddlePatch, kLastPatch}, 5);
+    rows.insert(rows.end(), covers.begin(), covers.end());
+  }
+  if (!ManagedScreen::Here()) {
+    constexpr int kShards = 6;
+    std::vector<ManagedScreen::Run> runs;
+    for (int shard = 0; shard < kShards; ++shard)
+      runs.push_back(
+          {QString::fromStdString(ThisTest()), {QString("VXCHECK_TEST_SHARD=%1/%2").arg(shard).arg(kShards)}});
+    RunThere(runs);
+    return;
+  }
+  const auto [shard, shards] = Shard();
+  if (shard == 0) {
+    SCOPED_TRACE("left alone");
+    EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
+    EXPECT_EQ(Rows("MeasureSequence"), 1);
+    EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence")), 2.0);
+  }
+  for (size_t row = shard; row < rows.size(); row += shards) {
+    SCOPED_TRACE(Describe(rows[row]));
+    const RunOutcome outcome = RunCovered(rows[row]);
+    EXPECT_EQ(outcome.state, RunState::Stopped);
+    EXPECT_EQ(int(outcome.stop), int(StopCause::PatchNotShown));
+  }
+}
+
+// At every display scale, set by the desktop (the X resource Xft.dpi,
+// which Qt follows), by QT_SCALE_FACTOR or by QT_SCREEN_SCALE_FACTORS, the
+// patch is read back at the device pixels it covers whole: a run is
+// stored, and a popup half-way through the middle patch's reading stops
+// the next.
+TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
+  if (!ManagedScreen::Here()) {
+    std::vector<ManagedScreen::Run> runs;
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+      const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
+      runs.push_back({QString::fromStdString(ThisTest()), {expected},
+                      QString("Xft.dpi:\t%1\n").arg(96 * scale).toLatin1()});
+      runs.push_back({QString::fromStdString(ThisTest()), {expected, QString("QT_SCALE_FACTOR=%1").arg(scale)}});
+      runs.push_back(
+          {QString::fromStdString(ThisTest()), {expected, QString("QT_SCREEN_SCALE_FACTORS=%1").arg(scale)}});
+    }
+    RunThere(runs);
+    return;
+  }
+  EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(),
+            qEnvironmentVariable("VXCHECK_TEST_SCALE").toDouble());
+  EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
+  EXPECT_EQ(Rows("MeasureSequence"), 1);
+  const RunOutcome covered =
+      RunCovered(CoveredReading{CoverKind::Popup, kMiddlePatch, CoverStart::DuringReading, milliseconds(50)});
+  EXPECT_EQ(covered.state, RunState::Stopped);
+  EXPECT_EQ(int(covered.stop), int(StopCause::PatchNotShown));
+  EXPECT_EQ(Rows("MeasureSequence"), 1);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // A validation program without windows for the tests: measures the
 // reference file given as its argument against the display profile given
-// second, acknowledging every colour at once (and again once it is read),
-// and prints a line for each measured colour, so that a test can end it
-// half-way.
+// second, acknowledging every colour at once (and again once it is read)
+// to an instrument that reads at once, and prints a line for each measured
+// colour, so that a test can end it half-way.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc < 3) return 2;
   OrvixSimulationAttach(kOrvixAttachDisplay);
+  OrvixSimulationSetReadingTime(0);
   DetectInstrument();
   CalibrateInstrument();
   MessageBroker::Instance();

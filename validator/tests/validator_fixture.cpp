@@ -44,6 +44,7 @@ void ValidatorFixture::SetUp() {
   profile_ = dir_.filePath("display.icc").toStdString();
   WriteDisplayProfile(profile_, 2.1);
   OrvixSimulationAttach(kOrvixAttachDisplay);
+  OrvixSimulationSetReadingTime(0);  // a test that covers a reading lets it last
   DetectInstrument();
   CalibrateInstrument();  // as the main window does before a run
   connection_ = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal,

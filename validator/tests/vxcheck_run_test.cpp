@@ -52,8 +52,9 @@ class VxcheckRunTest : public testing::Test {
     env.insert("XDG_DATA_HOME", dir_.filePath("data"));
     env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
     env.insert("VXCHECK_DISPLAY_PROFILE", profile_);
-    // The colorimeter reads the screen's centre, its readings scattering as stated.
-    env.insert("ORVIXIO_SIMULATION", "devices = display; repeatability = stated");
+    // The colorimeter reads the screen's centre, its readings scattering as
+    // stated, over a tenth of its integration time.
+    env.insert("ORVIXIO_SIMULATION", "devices = display; repeatability = stated; reading_time = 0.1");
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(dir_.filePath("work"));
   }

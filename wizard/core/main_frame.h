@@ -41,7 +41,7 @@ class CMainFrame : public CQsaProgramFrame {
   // Without the maximise box and the sizing border.
   void PreCreateWindow(DWORD* style) override;
   // Stores the frame's rectangle under "Window".
-  void OnClose() override;
+  void OnClosing() override;
 
  private:
   void UpdateSystemMenu();

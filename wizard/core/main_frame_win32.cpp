@@ -128,9 +128,9 @@ QsaStatus CMainFrame::HandleCommand(TQsaEvent* event, int32_t command) {
   return CQsaProgramFrame::HandleCommand(event, command);
 }
 
-void CMainFrame::OnClose() {
+void CMainFrame::OnClosing() {
   if (QsaPropertyTree* settings = GetSettings()) QsaSaveWindowRect(GetHandle(), settings, kWindowKey);
-  CQsaProgramFrame::OnClose();
+  CQsaProgramFrame::OnClosing();
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -139,6 +139,10 @@ bool TVxControl::IsInUpdateRect() {
 
 namespace {
 
+// Marks an item's window that gave up the focus, when it was hidden or
+// disabled, to its dialog alone: no other control took it.
+constexpr char kFocusHeld[] = "VxFocusHeld";
+
 // The dialog draws the item's control anew, with or without its focus mark.
 LRESULT CALLBACK FocusWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
@@ -148,9 +152,21 @@ LRESULT CALLBACK FocusWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
     InvalidateRect(dialog, &rect, FALSE);
   } else if (message == WM_NCDESTROY) {
+    RemovePropA(window, kFocusHeld);
     RemoveWindowSubclass(window, FocusWindowProc, 0);
   }
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Whether the dialog has the focus, itself or in a window of it that shows
+// none (the dialog manager hands its own focus to its first window, a
+// placeholder item where no control takes the focus).
+bool HoldsFocusUnseen(HWND dialog) {
+  const HWND focus = GetFocus();
+  if (!focus || focus == dialog) return focus == dialog;
+  const bool shown = (GetWindowLongA(focus, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(focus) &&
+                     IsWindowEnabled(focus);
+  return GetParent(focus) == dialog && !shown;
 }
 
 // The window that takes the item's focus, right behind the item; null
@@ -186,13 +202,24 @@ void VxMakeItemFocusable(TDialog* dialog, int16_t item) {
   SetWindowSubclass(window, FocusWindowProc, 0, 0);
 }
 
+// A control hidden or disabled while it works (Calibrate while the
+// instrument calibrates) hands the focus on; where no other control of
+// the dialog takes it, the dialog holds it for the control, which takes it
+// back once it can, so that the focus shows there again and Tab goes on
+// from it.
 void VxShowFocusableItem(TDialog* dialog, int16_t item, bool enabled, bool visible) {
   HWND window = FocusWindowOfItem(dialog, item);
   if (!window) return;
-  const bool losesFocus = GetFocus() == window && !(enabled && visible);
+  const HWND owner = dialog->GetHWND();
+  const bool usable = enabled && visible, losesFocus = GetFocus() == window && !usable;
   EnableWindow(window, enabled);
   ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
-  if (losesFocus) VxFocusFirstControl(dialog->GetHWND(), window);
+  if (losesFocus) {
+    VxFocusFirstControl(owner, window);
+    if (HoldsFocusUnseen(owner)) SetPropA(window, kFocusHeld, window);
+  } else if (usable && RemovePropA(window, kFocusHeld) && HoldsFocusUnseen(owner)) {
+    SetFocus(window);
+  }
 }
 
 void VxFocusFirstControl(HWND dialog, HWND after) {

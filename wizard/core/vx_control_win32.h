@@ -105,7 +105,9 @@ void VxMakeItemTransparent(TDialog* dialog, int16_t item);
 // is drawn again whenever that window takes or loses the focus.
 void VxMakeItemFocusable(TDialog* dialog, int16_t item);
 // Enables and shows (or disables and hides) that window as the item's
-// control is; the focus it loses so goes to the dialog's next control.
+// control is; the focus it loses so goes to the dialog's next control, or
+// where there is none stays with the dialog and comes back to the item
+// once it is shown and enabled again.
 void VxShowFocusableItem(TDialog* dialog, int16_t item, bool enabled, bool visible);
 // The keyboard focus to the dialog's first control that takes it (after
 // the window given, when one is), else to the dialog itself; nothing

@@ -22,12 +22,19 @@ class TVxTintsmithMainObj : public TMainObj {
   // nobody); 314 runs the preferences dialog; 10311 goes to the main wizard.
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override;
   bool IsCommandEnabled(TQsaEvent* event) override;
+  // The session's end asks what quitting asks (the main wizard's
+  // AgreesToEndSession); a quit agreed to already is not asked again.
+  bool QueryEndSession() override;
   // The text styles, the framework's start, the splash screen, the
   // "Replace " entries of the "Config" file, the tables of the preference
   // "Language" (default "English"), the menu bar, the data folders, the
   // frame shown, the main wizard window as its view and the plug-ins of
   // the program folder.
   QsaStatus Start() override;
+  // The main wizard closes first (its pages and wizards write what they
+  // keep into the preferences as they end), then the framework's
+  // shut-down writes the preference trees and frees them.
+  QsaStatus Shutdown() override;
   // The About box, unless one is open.
   QsaStatus ShowAbout() override;
   // Notes the option "/selftest" (any case).

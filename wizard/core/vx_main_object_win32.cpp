@@ -115,6 +115,10 @@ QsaStatus TVxTintsmithMainObj::HandleCommand(TQsaEvent* event, int32_t command) 
   }
 }
 
+bool TVxTintsmithMainObj::QueryEndSession() {
+  return IsQuitPending() || !mainWizard_ || mainWizard_->AgreesToEndSession();
+}
+
 bool TVxTintsmithMainObj::IsCommandEnabled(TQsaEvent* event) {
   switch (event ? event->GetCommand() : 0) {
     case kQsaCommandAbout:
@@ -153,6 +157,11 @@ QsaStatus TVxTintsmithMainObj::Start() {
   status = CreateMainWizard();
   QsaLoadPlugIns(folder);
   return status;
+}
+
+QsaStatus TVxTintsmithMainObj::Shutdown() {
+  if (mainWizard_) mainWizard_->Close();
+  return TMainObj::Shutdown();
 }
 
 QsaStatus TVxTintsmithMainObj::CreateMainWizard() {

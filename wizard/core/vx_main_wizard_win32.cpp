@@ -11,6 +11,7 @@
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
+#include "framework/core/utf8_text.h"
 #include "framework/core/window_services.h"
 #include "framework/platform/file_system.h"
 #include "framework/platform/tpath.h"
@@ -68,6 +69,8 @@ std::map<int32_t, TVxWizardFactory>& WizardKinds() {
 // another wizard or instrument ("%s" the wizard, "%d" the instrument's
 // serial number).
 constexpr int32_t kTextQuitWaitingReadings = 93554, kTextStartOver = 93553;
+// Why the program holds the end of the session up while it asks.
+constexpr int32_t kTextSessionHeldUp = 93590;
 
 // Asked before a way out drops the work at stake: the question of the
 // first row whose work it all is, on quitting and on leaving the wizard.
@@ -283,17 +286,38 @@ void TVxMainWizard::UpdateNavigationButtons() {
   nextButton_.SetMouseState(kVxMouseMoved);
 }
 
-int TVxMainWizard::CanQuit() {
+int TVxMainWizard::QuitAnswer() {
   if (!quitAgreed_) {
-    const TVxProfilingData* waiting = waiting_ ? waiting_->GetWizardData() : nullptr;
     const std::string question = Question(kTextQuitWaitingReadings, waitingType_, 0);
-    if (waiting && waiting->UnsavedWork() && !VxAgreedToDrop(question.c_str(), GetHWND())) return 0;
-    if (!AgreedToDrop(WorkAtStake(), true)) return 0;
+    if (WaitingWorkAtStake() && !VxAgreedToDrop(question.c_str(), GetHWND())) return kVxQuitRefused;
+    if (!AgreedToDrop(WorkAtStake(), true)) return kVxQuitRefused;
   }
+  return currentPage_ ? currentPage_->CanQuit() : kVxQuitNow;
+}
+
+int TVxMainWizard::CanQuit() {
+  const int answer = QuitAnswer();
   // A page at long work ends it first and asks for the quit again, which
   // the user has agreed to.
-  quitAgreed_ = currentPage_ && !currentPage_->CanQuit();
-  return quitAgreed_ ? 0 : 1;
+  quitAgreed_ = answer == kVxQuitOnceStopped;
+  return answer == kVxQuitNow;
+}
+
+bool TVxMainWizard::AgreesToEndSession() {
+  const HWND frame = GetAncestor(GetHWND(), GA_ROOT);
+  const bool atStake = WaitingWorkAtStake() || WorkAtStake() || (currentPage_ && currentPage_->IsBusy());
+  if (atStake) {
+    const std::u16string reason = QsaUtf16FromText(QsaGetString(kTextSessionHeldUp));
+    ShutdownBlockReasonCreate(frame, reinterpret_cast<const wchar_t*>(reason.c_str()));
+  }
+  const int answer = QuitAnswer();
+  if (atStake) ShutdownBlockReasonDestroy(frame);
+  return answer != kVxQuitRefused;
+}
+
+bool TVxMainWizard::WaitingWorkAtStake() const {
+  const TVxProfilingData* waiting = waiting_ ? waiting_->GetWizardData() : nullptr;
+  return waiting && waiting->UnsavedWork();
 }
 
 int32_t TVxMainWizard::WorkAtStake() const {

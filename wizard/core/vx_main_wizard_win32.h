@@ -101,6 +101,12 @@ class TVxMainWizard : public TVxDialog {
   // the current page's (1 without a page): a page at long work ends it
   // and asks for the quit again, agreed to then.
   int CanQuit();
+  // The same consent when the session ends (log-off, shut-down), asked at
+  // once: agreed also while a page's long work still runs, which the end
+  // cuts off.  While it asks about work at stake, the system is told why
+  // the program holds the session up (shown beside it where the system
+  // lists the programs that do).
+  bool AgreesToEndSession();
   void UpdateHelp();
   QsaStatus ShowPage(TVxWizardPage* page, int backwards);
   void UpdateNavigationButtons();
@@ -135,6 +141,11 @@ class TVxMainWizard : public TVxDialog {
   // The work the running wizard's data and its current page hold that no
   // file holds (kVxUnsaved... bits; 0 without a wizard).
   int32_t WorkAtStake() const;
+  // Whether the wizard waiting on the start page holds readings no file holds.
+  bool WaitingWorkAtStake() const;
+  // The questions of quitting (a kVxQuit... answer; the current page's
+  // last); none about the work once the user agreed to it for the page.
+  int QuitAnswer();
   // Before the wizard is left for the start page: true when it waits there
   // or the user agrees to drop its work at stake.
   bool LeavingAgreed(bool back);

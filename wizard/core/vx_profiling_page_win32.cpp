@@ -96,9 +96,10 @@ void TVxProfilingPage::OnBack() {
 
 // With the run's work at stake the main window has asked already.
 int TVxProfilingPage::CanQuit() {
-  if (!running) return 1;
-  if (data_->UnsavedWork() || AskToStop()) cancelRequested = quitRequested = 1;
-  return 0;
+  if (!running) return kVxQuitNow;
+  if (!data_->UnsavedWork() && !AskToStop()) return kVxQuitRefused;
+  cancelRequested = quitRequested = 1;
+  return kVxQuitOnceStopped;
 }
 
 int16_t TVxProfilingPage::ProfilingProgress(void* user, float fraction) {

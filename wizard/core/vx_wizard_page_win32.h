@@ -13,6 +13,9 @@ constexpr int16_t kVxDefaultPageTemplate = 1000;
 constexpr int32_t kVxDesignWidth = 655;
 constexpr int32_t kVxDesignHeight = 517;
 constexpr QsaRGB kVxPageColor{221, 221, 221};
+// A page's answer to quitting (CanQuit): refused, agreed, or agreed once
+// its own long work has stopped (it stops it, and asks for the quit again).
+enum : int { kVxQuitRefused = 0, kVxQuitNow = 1, kVxQuitOnceStopped = 2 };
 
 class TVxWizardPage : public TVxDialog, public TVxPageStep {
  public:
@@ -39,9 +42,8 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   // item id, the owner told, the 10 ms timer.
   virtual QsaStatus InitPage();
   // The page's consent to quitting beyond the work at stake, which the
-  // main window asks about (its own long work running: 0 once the page
-  // ends it and asks for the quit again).
-  virtual int CanQuit() { return 1; }
+  // main window asks about (kVxQuit...).
+  virtual int CanQuit() { return kVxQuitNow; }
   // The work the page holds of its own that leaving it would drop
   // (kVxUnsaved... bits of the profiling data); the base: none.
   virtual int32_t UnsavedWork() const { return 0; }

@@ -44,6 +44,13 @@ bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProje
 // The window still exists (looked up in the object list).
 bool Alive(TDialog* window) { return window && QsaFindObject(window); }
 
+// A box's text, followed by what the monitor did not get back.
+std::string WithNote(int32_t text, const std::string& note) {
+  const char* found = QsaGetString(text);
+  const std::string told = found ? found : "";
+  return note.empty() ? told : told + " " + note;
+}
+
 }  // namespace
 
 QsaStatus TVxCalibratorUI::MeasureColor(const CalibrationColor& request, icColorSpaceSignature,
@@ -89,9 +96,16 @@ TVxMonitorMeasuringPage::~TVxMonitorMeasuringPage() {
 }
 
 // Every way out: a run still going is stopped and its worker served until
-// it ended, and the callbacks no longer reach this page.
+// it ended, and the callbacks no longer reach this page.  What the stop
+// could not give the monitor back is told then, the windows over the
+// screen gone first.
 void TVxMonitorMeasuringPage::LeavePrecalibration() {
-  if (VxPrecalibrationHost() == this || !VxPrecalibrationEnded()) VxEndPrecalibration(kVxPrecalibrationEndTimeout);
+  if (VxPrecalibrationHost() != this && VxPrecalibrationEnded()) return;
+  const bool running = !VxPrecalibrationEnded();
+  VxEndPrecalibration(kVxPrecalibrationEndTimeout);
+  if (!running) return;
+  HideWindows();
+  VxTellNotGivenBack(GetHWND());
 }
 
 QsaStatus TVxMonitorMeasuringPage::OnEnterPage(int, TQsaObject*) {
@@ -502,37 +516,40 @@ void TVxMonitorMeasuringPage::PrecalibrationFinished(int32_t result) {
     return;
   }
   VxSetPrecalibrationHost(nullptr);
+  const std::string notGivenBack = VxNotGivenBackNote();
   if (stopAsked_) {
     StopMeasuring(kBackOnePage);
-  } else if (result == kVxtuneMeasurementFailed && VxPrecalibrationSaturated()) {
-    SwitchPrecalibrationOff();
+    if (!notGivenBack.empty()) QsaMessageBox(notGivenBack.c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  } else if (VxPrecalibrationSaturated()) {
+    SwitchPrecalibrationOff(notGivenBack);
   } else {
-    ReportPrecalibrationStopped(result);
+    ReportPrecalibrationStopped(result, notGivenBack);
     StopMeasuring(kBackOnePage);
   }
 }
 
 // A run that ended by itself, not at the user's asking, is explained
 // before the wizard goes back to the positioning, where Next tries again.
-void TVxMonitorMeasuringPage::ReportPrecalibrationStopped(int32_t result) {
+void TVxMonitorMeasuringPage::ReportPrecalibrationStopped(int32_t result, const std::string& notGivenBack) {
   EndBusy();
   HideWindows();
   QsaSetCursorKind(kQsaCursorArrow);
   const int32_t text = result == kVxtuneMeasurementFailed ? kTextPrecalibrationMeasurementFailed
                                                            : kTextPrecalibrationStopped;
-  QsaMessageBox(QsaGetString(text), kQsaBoxInformation, nullptr, GetHWND(), 0);
+  QsaMessageBox(WithNote(text, notGivenBack).c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
 }
 
 // The run starts at the monitor's brightest, which may saturate a sensor
 // that the user's own settings do not: trying it again would fail again.
-// Told as a saturation, the adjustment is switched off and the wizard goes
-// back to the positioning, where Next goes on by hand.
-void TVxMonitorMeasuringPage::SwitchPrecalibrationOff() {
+// A run in which any reading found the sensor saturated (it stops there)
+// is told as a saturation, the adjustment is switched off and the wizard
+// goes back to the positioning, where Next goes on by hand.
+void TVxMonitorMeasuringPage::SwitchPrecalibrationOff(const std::string& notGivenBack) {
   EndBusy();
   HideWindows();
   QsaBeep(1);
   QsaSetCursorKind(kQsaCursorArrow);
-  QsaMessageBox(QsaGetString(kTextPrecalibrationSaturated), kQsaBoxError, nullptr, GetHWND(), 0);
+  QsaMessageBox(WithNote(kTextPrecalibrationSaturated, notGivenBack).c_str(), kQsaBoxError, nullptr, GetHWND(), 0);
   data_->SetUsePrecalibration(0);
   QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
   StopMeasuring(kToPositioning);

@@ -114,8 +114,8 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   QsaStatus FinishChart();
   QsaStatus WorkFailed(QsaStatus status);
   void ReportSaturation();
-  void ReportPrecalibrationStopped(int32_t result);
-  void SwitchPrecalibrationOff();
+  void ReportPrecalibrationStopped(int32_t result, const std::string& notGivenBack);
+  void SwitchPrecalibrationOff(const std::string& notGivenBack);
   void ShowProgress();
   void HideWindows();
   void CloseWindows();

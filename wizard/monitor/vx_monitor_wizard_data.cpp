@@ -119,10 +119,13 @@ void TVxMonitorWizardData::PrepareDisplayProfileSave() {
     vxtune.deleteMonitorDSDBFile(vxtuneMonitorId);
 }
 
+// What the monitor could not get back is told at once, with what its user
+// can do about it in the monitor's menu.
 void TVxMonitorWizardData::GiveMonitorBack() {
   if (!precalibrationHeld) return;
   precalibrationHeld = 0;
   VxGivePrecalibrationBack();
+  VxTellNotGivenBack(nullptr);
 }
 
 std::string TVxMonitorWizardData::LeavingNote() const {

@@ -7,6 +7,8 @@
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/core/messages.h"
+#include "framework/core/string_tables.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_monitor_targets.h"
@@ -38,6 +40,25 @@ void SaveRecords() {
   char folder[1024] = {};
   VxVxtune().getOutputFilesPath(folder, sizeof folder);
   QsaMeasDataSaveFile(g_readings, g_patches, (std::string(folder) + "DDCMeasurements.txt").c_str());
+}
+
+constexpr int32_t kTextPresetNotBack = 93570, kTextControlsNotBack = 93571, kTextTableNotBack = 93572;
+
+// A language file's text (empty when it has none), and that text with
+// every "%s" replaced by value (it is never used as a format).
+std::string StringText(int32_t id) {
+  const char* text = QsaGetString(id);
+  return text ? text : "";
+}
+
+std::string WithEveryValue(std::string text, const std::string& value) {
+  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + value.size()))
+    text.replace(at, 2, value);
+  return text;
+}
+
+void AddSentence(std::string* note, const std::string& sentence) {
+  if (!sentence.empty()) *note += (note->empty() ? "" : " ") + sentence;
 }
 
 QsaStatus ReadYxy(double* out) {
@@ -89,6 +110,21 @@ bool VxPrecalibrationEnded() { return g_ended; }
 bool VxPrecalibrationSaturated() { return g_saturated; }
 
 void VxGivePrecalibrationBack() { VxVxtune().cancelPrecalibration(); }
+
+std::string VxNotGivenBackNote() {
+  char controls[512] = {}, preset[512] = {};
+  const int notBack = VxVxtune().getNotGivenBack(controls, preset, int(sizeof controls));
+  std::string note;
+  if (notBack & kVxtuneNotBackPreset) AddSentence(&note, WithEveryValue(StringText(kTextPresetNotBack), preset));
+  if (notBack & kVxtuneNotBackControls) AddSentence(&note, WithEveryValue(StringText(kTextControlsNotBack), controls));
+  if (notBack & kVxtuneNotBackTable) AddSentence(&note, StringText(kTextTableNotBack));
+  return note;
+}
+
+void VxTellNotGivenBack(void* owner) {
+  const std::string note = VxNotGivenBackNote();
+  if (!note.empty()) QsaMessageBox(note.c_str(), kQsaBoxInformation, nullptr, owner, 0);
+}
 
 void VxPrecalibrationShowPatch(int red, int green, int blue) {
   const QsaRGB colour{uint8_t(red & 0xFF), uint8_t(green & 0xFF), uint8_t(blue & 0xFF)};

@@ -7,6 +7,7 @@
 // measured is recorded, and "DDCMeasurements.txt" in Vxtune's output
 // folder receives them when the run ends.
 #include <cstdint>
+#include <string>
 
 #include "framework/core/status.h"
 #include "framework/platform/geometry.h"
@@ -53,6 +54,12 @@ bool VxPrecalibrationSaturated();
 // (Vxtune sets back its controls, colour preset, table and saved state):
 // that run is left before its profile was saved.
 void VxGivePrecalibrationBack();
+// What the last give-back of the monitor (a run stopped, or one that ended
+// left) could not set back, and what its user can do about it in the
+// monitor's menu; empty when it set everything back or was told already.
+std::string VxNotGivenBackNote();
+// Tells the note, when there is one, in a box over the owner window.
+void VxTellNotGivenBack(void* owner);
 
 // The callbacks as Vxtune calls them.  Without a host no patch is shown and
 // no measurement is taken (the measure callback answers 0).

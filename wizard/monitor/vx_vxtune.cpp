@@ -13,16 +13,22 @@ void NoParameters(double, double, int, double) {}
 void NoPath(char* buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
 }
+int NothingNotGivenBack(char* controls, char* preset, int size) {
+  NoPath(controls, size);
+  NoPath(preset, size);
+  return 0;
+}
 
-const VxtuneEntryPoints kNoLibrary{NoInit,     NoCallbacks, No,       No,         No,           Zero,  NoMonitorAt,
-                                   NoMonitor, NoStatus,    NoStatus, NoMonitor, NoParameters, NoPath};
+const VxtuneEntryPoints kNoLibrary{NoInit,      NoCallbacks, No,       No,        No,           Zero,
+                                   NothingNotGivenBack, NoMonitorAt, NoMonitor, NoStatus, NoStatus, NoMonitor,
+                                   NoParameters, NoPath};
 
 VxtuneEntryPoints g_vxtuneEntryPoints{};
 bool g_vxtuneBound = false;
 
 bool Complete(const VxtuneEntryPoints& e) {
   return e.init && e.setFunctionPointers && e.executeNextStep && e.startPrecalibration && e.isRunning &&
-         e.cancelPrecalibration && e.getMonitorIDFromPoint && e.getMonitorDigitallyEnabled && e.selectMonitor &&
+         e.cancelPrecalibration && e.getNotGivenBack && e.getMonitorIDFromPoint && e.getMonitorDigitallyEnabled && e.selectMonitor &&
          e.updateDSDB && e.deleteMonitorDSDBFile && e.setParameters && e.getOutputFilesPath;
 }
 

@@ -19,6 +19,8 @@ constexpr int kVxtuneLCD = 1, kVxtuneOtherTechnology = 0;
 constexpr double kVxtuneNativeWhite = 0;
 // The results the finished callback reports.
 enum : int { kVxtuneStopped = 0, kVxtuneCompleted = 1, kVxtuneMeasurementFailed = 9 };
+// What a give-back of the monitor could not set back (a sum; getNotGivenBack).
+enum : int { kVxtuneNotBackControls = 1, kVxtuneNotBackPreset = 2, kVxtuneNotBackTable = 4 };
 
 struct VxtuneEntryPoints {
   int (*init)(int technology, bool hostMeasures, bool reserved);
@@ -28,6 +30,10 @@ struct VxtuneEntryPoints {
   bool (*startPrecalibration)();
   bool (*isRunning)();
   int (*cancelPrecalibration)();
+  // What the last give-back (a run stopped, or one that ended left) could
+  // not set back, once: the names of the controls the monitor did not take
+  // back and of the colour preset it had, as its menu names it.
+  int (*getNotGivenBack)(char* controls, char* preset, int size);
   bool (*getMonitorIDFromPoint)(int x, int y, int* id);
   bool (*getMonitorDigitallyEnabled)(int id);
   int (*selectMonitor)(int id);

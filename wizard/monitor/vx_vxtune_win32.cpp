@@ -17,6 +17,7 @@ VxtuneEntryPoints BindNames(HMODULE module) {
   Bind(module, "VxtuneStartPrecalibration", &e.startPrecalibration);
   Bind(module, "VxtuneIsRunning", &e.isRunning);
   Bind(module, "VxtuneCancelPrecalibration", &e.cancelPrecalibration);
+  Bind(module, "VxtuneGetNotGivenBack", &e.getNotGivenBack);
   Bind(module, "VxtuneGetMonitorIDFromPoint", &e.getMonitorIDFromPoint);
   Bind(module, "VxtuneGetMonitorDigitallyEnabled", &e.getMonitorDigitallyEnabled);
   Bind(module, "VxtuneSelectMonitor", &e.selectMonitor);

@@ -312,14 +312,17 @@ std::string TVxDCMeasureLightPage::LightFolder() {
   return VxProgramFile(program, kVxLightSourcesFolder);
 }
 
-// A plain name whose file could not be written gets the box of a failed
-// save; any other failure its own text.
+// A file that could not be written gets the box of a failed save: a plain
+// name's with the cause found there, any other name's with what is wrong
+// with it; any other failure its own text.
 void TVxDCMeasureLightPage::ShowSaveFailure() {
   const std::string name = Name();
-  if (lastNextStatus_ == kQsaWriteFailed && QsaIsPlainFileName(name.c_str()))
+  if (lastNextStatus_ != kQsaWriteFailed)
+    QsaMessageBox(QsaGetString(lastNextStatus_), kQsaBoxError, nullptr, GetHWND(), 0);
+  else if (QsaIsPlainFileName(name.c_str()))
     QsaShowSaveFailure(VxProgramFile(LightFolder(), name.c_str()).c_str(), lastNextStatus_, GetHWND());
   else
-    QsaMessageBox(QsaGetString(lastNextStatus_), kQsaBoxError, nullptr, GetHWND(), 0);
+    QsaMessageBox(QsaNameRefusalText(LightFolder().c_str(), name.c_str()).c_str(), kQsaBoxError, nullptr, GetHWND(), 0);
 }
 
 void TVxDCMeasureLightPage::OnNext() {

@@ -21,6 +21,8 @@ struct ValuePlace {
   int16_t top, labelLeft, labelWidth, valueLeft;
   int32_t text;
 };
+// The rows lie 15 apart: as high, so that no row reaches into the next.
+constexpr int16_t kValueRowHeight = 15;
 constexpr ValuePlace kValuePlaces[kVxVariationCount] = {
     {505, 63, 120, 186, 92053},  {520, 63, 120, 186, 92054},  {535, 63, 120, 186, 92055},
     {505, 272, 260, 532, 92058}, {520, 272, 260, 532, 92059}, {535, 272, 260, 532, 92056},
@@ -125,10 +127,11 @@ QsaStatus TVxEditorSetOptionsByPicturesPage::InitPage() {
   if (status != kQsaOk) return status;
   for (const ButtonPlace& place : kButtonPlaces)
     PlaceButton(place.button, place.left, place.top, place.right - place.left, place.bottom - place.top);
-  // Reset and undo beside the value columns, not over the second one, and
-  // wide enough for their texts between the buttons' rounded ends.
-  PlaceResetOrUndo(true, 570, 505, 85, 44);
-  PlaceResetOrUndo(false, 570, 551, 85, 44);
+  // Reset and undo beside the value columns, not over the second one nor
+  // over the view buttons below it, and wide enough for their texts
+  // between the buttons' rounded ends.
+  PlaceResetOrUndo(true, 577, 505, 78, 44);
+  PlaceResetOrUndo(false, 577, 551, 78, 44);
   HideFirstButtonPair(1);
   HideSecondButtonPair();
   CreateTexts();
@@ -142,10 +145,10 @@ QsaStatus TVxEditorSetOptionsByPicturesPage::InitPage() {
 void TVxEditorSetOptionsByPicturesPage::CreateTexts() {
   for (int k = 0; k < kVxVariationCount; ++k) {
     const ValuePlace& place = kValuePlaces[k];
-    AddItem(&labelItems_[k], place.labelLeft, place.top, place.labelWidth, 18);
+    AddItem(&labelItems_[k], place.labelLeft, place.top, place.labelWidth, kValueRowHeight);
     labels_[k].Create(this, labelItems_[k], QsaGetString(place.text), kVxTextLeft | kVxTextTop, 1, "");
     ApplyTextStyle(&labels_[k], 9);
-    AddItem(&valueItems_[k], place.valueLeft, place.top, 35, 18);
+    AddItem(&valueItems_[k], place.valueLeft, place.top, 35, kValueRowHeight);
     values_[k].Create(this, valueItems_[k], "", kVxTextLeft | kVxTextTop, 1, "");
     ApplyTextStyle(&values_[k], 10);
     values_[k].SetBold(1);

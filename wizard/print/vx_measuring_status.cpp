@@ -11,8 +11,9 @@ constexpr int32_t kTextLooksLikeStrip = 95401;  // another strip's colours
 constexpr int32_t kTextFitsNoStrip = 95402;     // colours of no strip of the chart
 constexpr int32_t kTextPatchesLost = 95403;     // too few patches read, slowly
 constexpr int32_t kTextReferencesDoubted = 95404;  // the table read no strip where the references place it
-constexpr int32_t kTextReferenceOff = 95405;       // the reference patch found off its mark
 constexpr int32_t kTextOtherStripRead = 95406;     // the table read another strip where the references place one
+// The reference patches found off their marks: one, two or three of them.
+constexpr int32_t kTextReferencesOff[] = {95405, 95410, 95411};
 
 // Why a swipe was not taken, and what to do.  Too few samples over in a
 // moment is a swipe too fast; else the texts say which strip the colours
@@ -35,11 +36,21 @@ VxStatusLine StripError(const VxMeasuringView& view) {
   return {kTextFitsNoStrip, true, {strip, 0}};
 }
 
+// The reference patches found off their marks, each named.
+VxStatusLine ReferencesOff(uint32_t misplaced) {
+  VxStatusLine line{0, true};
+  int32_t named = 0;
+  for (int32_t reference = 0; reference < 3; ++reference)
+    if (misplaced & (1u << reference)) line.numbers[named++] = reference + 1;
+  line.stringId = kTextReferencesOff[named - 1];
+  return line;
+}
+
 // The table stopped where the reference patches place no strip, or
-// another: the reference patch that is off when it was found, else the
-// strip read there.
+// another: the reference patches that are off when they were found, else
+// the strip read there.
 VxStatusLine TableError(const VxMeasuringView& view) {
-  if (view.misplacedReference >= 0) return {kTextReferenceOff, true, {view.misplacedReference + 1, 0}};
+  if (view.misplacedReferences & 7u) return ReferencesOff(view.misplacedReferences);
   if (view.otherStrip >= 0) return {kTextOtherStripRead, true, {view.strip + 1, view.otherStrip + 1}};
   return {kTextReferencesDoubted, true, {view.strip + 1, 0}};
 }

@@ -19,11 +19,12 @@ struct VxMeasuringView {
   // it looks like when it was not recognised (-1: none).
   int32_t strip = 0;
   // Table mode: the table stopped after scans in a row that read no strip
-  // as the reference patches place it, or after a strip read that was
-  // another's or no strip's; then the reference patch found off its mark
-  // (from 0) and the strip read in the current one's place (-1: none).
+  // as the reference patches place it, after a strip read that was
+  // another's or no strip's, or after its check of the reference patches;
+  // then the reference patches found off their marks (bit i: reference i
+  // from 0) and the strip read in the current one's place (-1: none).
   bool referencesDoubted = false;
-  int32_t misplacedReference = -1;
+  uint32_t misplacedReferences = 0;
   int32_t otherStrip = -1;
   int32_t samplesRead = 0;
   int32_t stripPatches = 0;
@@ -31,11 +32,12 @@ struct VxMeasuringView {
 };
 
 // The text's string id, its line, and the numbers it is formatted with
-// (strips from 1; texts with a row name take it before the first).
+// (strips and reference patches from 1; texts with a row name take it
+// before the first).
 struct VxStatusLine {
   int32_t stringId;
   bool errorLine;
-  int32_t numbers[2] = {0, 0};
+  int32_t numbers[3] = {0, 0, 0};
 };
 
 VxStatusLine VxMeasuringStatus(const VxMeasuringView& view);

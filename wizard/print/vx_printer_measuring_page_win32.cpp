@@ -40,14 +40,14 @@ constexpr int32_t kKeyPause = 900;  // lets the user start the swipe after press
 constexpr int32_t kTextReadingNotKept = 90218;
 
 // String text formatted with one text and a number, or with numbers.
-std::string Format(int32_t id, const char* text, int32_t number, int32_t second = 0) {
+std::string Format(int32_t id, const char* text, int32_t number, int32_t second = 0, int32_t third = 0) {
   const char* pattern = QsaGetString(id);
   if (!pattern) return "";
   char buffer[512];
   if (text)
     std::snprintf(buffer, sizeof buffer, pattern, text, number);
   else
-    std::snprintf(buffer, sizeof buffer, pattern, number, second);
+    std::snprintf(buffer, sizeof buffer, pattern, number, second, third);
   return buffer;
 }
 
@@ -455,7 +455,7 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   view.complete = data_->AllPatchesMeasured() && data_->NoPatchErrors();
   view.strip = index_ % walk_.PerRow();
   view.referencesDoubted = referencesDoubted_;
-  view.misplacedReference = misplacedReference_;
+  view.misplacedReferences = misplacedReferences_;
   view.otherStrip = otherStrip_;
   view.samplesRead = samplesRead_;
   view.stripPatches = swipe_.stripPatches;
@@ -465,7 +465,7 @@ void TVxPrinterMeasuringPage::ShowStatus(bool error) {
   if (line.stringId == 90200 || line.stringId == 90201)
     text = Format(line.stringId, VxRowName(index_ / walk_.PerRow()).c_str(), index_ % walk_.PerRow() + 1);
   else
-    text = Format(line.stringId, nullptr, line.numbers[0], line.numbers[1]);
+    text = Format(line.stringId, nullptr, line.numbers[0], line.numbers[1], line.numbers[2]);
   (line.errorLine ? error_ : status_).SetText(text.c_str(), 1);
   (line.errorLine ? status_ : error_).SetText("", 1);
 }

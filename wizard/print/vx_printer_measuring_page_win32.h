@@ -189,7 +189,7 @@ class TVxPrinterMeasuringPage : public TVxWizardPage {
   uint32_t keyTime_ = 0;
   bool lastFailed_ = false;
   bool referencesDoubted_ = false;  // the table stopped reading no strip, or another, where the references place them
-  int32_t misplacedReference_ = -1;  // then the reference patch found off its mark (from 0), else -1
+  uint32_t misplacedReferences_ = 0;  // then those its check found off their marks (bit i: reference i)
   int32_t otherStrip_ = -1;          // the strip read in the place of the current one, else -1
   bool chosen_ = false;  // the user chose the strip or patch since the last measurement
   const char* indicatorName_ = "PrinterMeasuringDefIndi";

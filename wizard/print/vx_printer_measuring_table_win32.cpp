@@ -145,6 +145,7 @@ void TVxPrinterMeasuringPage::StartScanning() {
   stripMode_ = walk_.Rows() > 1;
   lastFailed_ = false;
   tableMeasuring_->errorsInARow = 0;
+  tableMeasuring_->StartCheck();
   SetTableState(kVxTableScanning);
   SetIndex(walk_.FirstStrip(part_));
   ShowStatus(false);
@@ -162,19 +163,19 @@ void TVxPrinterMeasuringPage::StopTable() {
   status_.SetText(QsaGetString(90992), 1);
 }
 
-// The table stopped: after a stop that doubts the reference patches, the
-// table looks for the one that is off; the page says what happened.
+// The table stopped; the page says why: the reference patches that its
+// check found off their marks, or a strip read that was another's, or
+// scans that found none.
 void TVxPrinterMeasuringPage::TableStopped(QsaStatus status) {
   SetTableState(status == kQsaCalibrationFailed ? kVxTableReferenced : kVxTableIdle);
-  // Scans in a row that found no strip where the reference patches place
-  // it, or a strip that is another's: those may be misplaced, and Start
-  // records them again.
-  referencesDoubted_ = status == kVxTableScanAborted || status == kVxTableOtherStrip;
+  // Start records the reference patches again.
+  referencesDoubted_ = status == kVxTableScanAborted || status == kVxTableOtherStrip || status == kVxTableReferencesOff;
   otherStrip_ = status == kVxTableOtherStrip ? tableMeasuring_->lookedLike : -1;
-  misplacedReference_ = referencesDoubted_ ? tableMeasuring_->MisplacedReference(labReference_.get(), walk_.Parts(),
-                                                                                  part_, walk_.StripsIn(part_),
-                                                                                  referenceCount_)
-                                           : -1;
+  misplacedReferences_ = status == kVxTableReferencesOff ? tableMeasuring_->misplaced : 0;
+  if (status == kVxTableReferencesOff) {  // the strip the check did not find where the references place it
+    SetIndex(walk_.FirstStrip(part_) + tableMeasuring_->doubtedStrip);
+    chart_.SetHighlight(index_, stripMode_);
+  }
   ReleaseTable();
   lastFailed_ = true;
   UpdateNavigation();
@@ -195,12 +196,21 @@ void TVxPrinterMeasuringPage::ReleaseTable() {
   table_->Hold(0);
 }
 
-// One strip of the part per tick, each in turn from the first to the last
-// whether measured before or not: the reference patches were recorded
-// afresh, and readings of the part taken with others may lie wrongly.
+// One scan of the part per tick: first those of the reference patches'
+// check, then its strips in turn from the first to the last whether
+// measured before or not: the reference patches were recorded afresh, and
+// readings of the part taken with others may lie wrongly.
 QsaStatus TVxPrinterMeasuringPage::ScanCurrentStrip() {
+  const int32_t first = walk_.FirstStrip(part_);
+  if (!tableMeasuring_->referencesChecked) {
+    SetIndex(first + tableMeasuring_->StripToCheck(walk_.StripsIn(part_)));
+    const QsaStatus status = tableMeasuring_->CheckReferences(labReference_.get(), walk_.Parts(), part_,
+                                                              walk_.StripsIn(part_));
+    if (tableMeasuring_->referencesChecked) SetIndex(first);
+    return status;
+  }
   const int32_t strip = index_ % walk_.PerRow();
-  const int32_t first = walk_.FirstStrip(part_), scanned = tableMeasuring_->stripsScanned;
+  const int32_t scanned = tableMeasuring_->stripsScanned;
   const QsaStatus status = tableMeasuring_->ScanStrip(data_, labReference_.get(), walk_.Parts(), part_, strip - first);
   if (status != kQsaOk || tableMeasuring_->stripsScanned == scanned) return status;
   for (int32_t row = 0; walk_.PatchExists(strip, row); ++row) PaintStoredSample(row * walk_.PerRow() + strip);

@@ -15,6 +15,7 @@
 #include "framework/platform/file_system.h"
 #include "framework/platform/user_data_folder.h"
 #include "imaging/formats/color_document.h"
+#include "imaging/formats/tiff_file.h"
 #include "imaging/views/crop_mapping.h"
 #include "wizard/print/vx_printer_charts.h"
 
@@ -141,8 +142,16 @@ int32_t VxCheckScannedImage(const char* path, icColorSpaceSignature* space) {
   return picture->GetColorSpace() == kQsaSigRGB ? 0 : kVxTextNotRgbPicture;
 }
 
+std::string VxUnreadablePictureMessage(int32_t text, const char* path) {
+  const QsaTiffUnread unread = text == kVxTextUnreadablePicture ? QsaTiffFindUnreadInFile(path) : QsaTiffUnread{};
+  if (!unread.text) return VxFileMessage(text, path);
+  // A looked-up string lasts until the next lookup: one after the other.
+  const std::string what = QsaFillInString(QsaGetString(unread.text), {unread.value});
+  return VxFileMessage(kQsaTextTiffNotRead, path, {what});
+}
+
 std::string VxScannedImageMessage(int32_t refusal, const char* path, icColorSpaceSignature space) {
-  if (refusal != kVxTextNotRgbPicture) return VxFileMessage(refusal, path);
+  if (refusal != kVxTextNotRgbPicture) return VxUnreadablePictureMessage(refusal, path);
   char code[8] = {};
   return VxFileMessage(refusal, path,
                        {space == kQsaSigGray ? QsaGetString(kVxTextGreyscale) : QsaSignatureToString(space, code)});

@@ -94,6 +94,9 @@ bool VxPatchesFillRows(int32_t count, int32_t rowLength);
 // kVxTextCutOffPicture for a file cut off, kVxTextPictureTooBig for one
 // with more pixels than a pixmap may hold, else kVxTextUnreadablePicture.
 int32_t VxUnreadablePictureText(QsaStatus status);
+// The message of such a string for the picture: a TIFF file that holds
+// what the reader does not read (QsaTiffFindUnreadInFile) named with it.
+std::string VxUnreadablePictureMessage(int32_t text, const char* path);
 // 0 when the image can be read and is RGB, else the string to show
 // (VxUnreadablePictureText, kVxTextNotRgbPicture);
 // space (when given) receives the colour space of a picture that reads.

@@ -215,7 +215,7 @@ QsaStatus TVxDCLoadTestImagePage::LoadImage(const char* path) {
     image = nullptr;
     const QsaStatus status = QsaReadPixmapFileScaled(path, &image, kMaxWidth, kMaxHeight, nullptr, nullptr);
     if (status || !image) {
-      Fail(VxFileMessage(VxUnreadablePictureText(status), path));
+      Fail(VxUnreadablePictureMessage(VxUnreadablePictureText(status), path));
       return kQsaOpenFailed;
     }
     QsaReducePixmapTo8Bit(image);

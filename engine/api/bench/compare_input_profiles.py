@@ -4,12 +4,16 @@
 The ColorChecker references of argyll-ref are "scanned" through a known
 wide-gamut RGB device (gamma 2.2, a little deterministic noise).  From the
 same data the Tsmcore library (through its TSM* exports) and ArgyllCMS
-colprof each make profiles; ArgyllCMS xicclu evaluates every profile on the
-scanned values and the script prints mean and maximum dE00 on the chart and
-on two sets of colours held out of it, scanned the same way: 300 of
-moderate chroma (C* up to 40) inside the device's gamut, and 500 spread
-over the whole of it (random device values), most of them beyond the
-chart's reach.  The profiles are judged
+colprof each make profiles; lcms2 evaluates every profile on the scanned
+values and the script prints mean, 95th percentile and largest dE00 on
+the chart and on two sets of colours held out of it, scanned the same way:
+300 of moderate chroma (C* up to 40) inside the device's gamut, and 500
+spread over the whole of it (random device values), most of them beyond
+the chart's reach.  Of the 500 a profile is judged on those its Lab
+encoding holds (a* and b* from -128 to 127 relative to its white: the
+greenest ones lie beyond) and on all; colprof's matrix/shaper profile,
+whose XYZ connection space holds them all, is judged on the same colours
+as each encoding holds.  The profiles are judged
 - relative colorimetric, against the references made relative to the white
   the profile declares ('wtpt'): a scanner's (and colprof's) is the chart's
   white, a camera's the white its model gives for full RGB (for these
@@ -31,6 +35,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import lcms2_ctypes  # noqa: E402
 
 REF = "/usr/share/color/argyll/ref"
 CHARTS = ["ColorChecker.cie", "ColorCheckerPassport.cie"]
@@ -144,34 +151,6 @@ def held_out_device_gamut(count=500):
     return labs
 
 
-def de2000(l1, l2):
-    L1, a1, b1 = l1
-    L2, a2, b2 = l2
-    c1, c2 = math.hypot(a1, b1), math.hypot(a2, b2)
-    cm = (c1 + c2) / 2
-    g = 0.5 * (1 - math.sqrt(cm ** 7 / (cm ** 7 + 25 ** 7)))
-    a1p, a2p = (1 + g) * a1, (1 + g) * a2
-    c1p, c2p = math.hypot(a1p, b1), math.hypot(a2p, b2)
-    h1p = math.degrees(math.atan2(b1, a1p)) % 360
-    h2p = math.degrees(math.atan2(b2, a2p)) % 360
-    dL, dC = L2 - L1, c2p - c1p
-    dh = 0 if c1p * c2p == 0 else (h2p - h1p if abs(h2p - h1p) <= 180 else h2p - h1p - 360 if h2p > h1p else h2p - h1p + 360)
-    dH = 2 * math.sqrt(c1p * c2p) * math.sin(math.radians(dh / 2))
-    Lm, cpm = (L1 + L2) / 2, (c1p + c2p) / 2
-    if c1p * c2p == 0:
-        hm = h1p + h2p
-    elif abs(h1p - h2p) <= 180:
-        hm = (h1p + h2p) / 2
-    else:
-        hm = (h1p + h2p + 360) / 2 if h1p + h2p < 360 else (h1p + h2p - 360) / 2
-    t = (1 - 0.17 * math.cos(math.radians(hm - 30)) + 0.24 * math.cos(math.radians(2 * hm))
-         + 0.32 * math.cos(math.radians(3 * hm + 6)) - 0.20 * math.cos(math.radians(4 * hm - 63)))
-    sl = 1 + 0.015 * (Lm - 50) ** 2 / math.sqrt(20 + (Lm - 50) ** 2)
-    sc, sh = 1 + 0.045 * cpm, 1 + 0.015 * cpm * t
-    rt = -2 * math.sqrt(cpm ** 7 / (cpm ** 7 + 25 ** 7)) * math.sin(math.radians(60 * math.exp(-((hm - 275) / 25) ** 2)))
-    return math.sqrt((dL / sl) ** 2 + (dC / sc) ** 2 + (dH / sh) ** 2 + rt * (dC / sc) * (dH / sh))
-
-
 def media_white(profile):
     """XYZ of the profile's 'wtpt' tag."""
     data = open(profile, "rb").read()
@@ -207,26 +186,65 @@ def write_ti3(path, rgbs, labs):
         f.write("END_DATA\n")
 
 
-def accuracy(profile, intent, rgbs, refs):
-    text = "".join("%.6f %.6f %.6f\n" % tuple(v / 255 for v in rgb) for rgb in rgbs)
-    out = subprocess.run(["xicclu", "-ff", "-i" + intent, "-pl", "-s1", profile], input=text, capture_output=True,
-                         text=True).stdout
-    labs = []
-    for line in out.splitlines():
-        if "->" in line and "[Lab]" in line:
-            labs.append(tuple(float(w) for w in line.split("->")[-1].split("[")[0].split()))
-    des = [de2000(a, b) for a, b in zip(labs, refs)]
-    if len(des) != len(refs):
-        return None
-    return sum(des) / len(des), max(des)
+TYPE_RGB_DBL = 1 << 22 | 4 << 16 | 3 << 3
+TYPE_LAB_DBL = 1 << 22 | 10 << 16 | 3 << 3
+RELATIVE, ABSOLUTE = 1, 3
+LCMS = lcms2_ctypes.load()
 
 
-def evaluate(profile, sets):
-    """The figures of the relative intent on every set and of the absolute one on the chart, as a text."""
+def lab_through(profile, intent, rgbs):
+    """The Lab colours lcms2 gives for the device values (0..255)."""
+    handle = LCMS.cmsOpenProfileFromFile(profile.encode(), b"r")
+    lab = LCMS.cmsCreateLab4Profile(None)
+    transform = handle and LCMS.cmsCreateTransform(handle, TYPE_RGB_DBL, lab, TYPE_LAB_DBL, intent, 0)
+    out = []
+    for rgb in rgbs if transform else []:
+        got = (ctypes.c_double * 3)()
+        LCMS.cmsDoTransform(transform, (ctypes.c_double * 3)(*[v / 255 for v in rgb]), got, 1)
+        out.append(tuple(got))
+    if transform:
+        LCMS.cmsDeleteTransform(transform)
+    LCMS.cmsCloseProfile(lab)
+    if handle:
+        LCMS.cmsCloseProfile(handle)
+    return out if transform else None
+
+
+def de2000(a, b):
+    return LCMS.cmsCIE2000DeltaE((ctypes.c_double * 3)(*a), (ctypes.c_double * 3)(*b), 1.0, 1.0, 1.0)
+
+
+def in_encoding(lab):
+    """Whether the Lab encoding of the profiles' tables holds the colour."""
+    return 0 <= lab[0] <= 100 and all(-128 <= v <= 127 for v in lab[1:])
+
+
+def figures(errors):
+    """Mean, 95th percentile and largest of the errors, as a text."""
+    if not errors:
+        return "%-19s" % "none"
+    e = sorted(errors)
+    return "%4.2f / %4.2f / %5.2f" % (sum(e) / len(e), e[round(0.95 * (len(e) - 1))], e[-1])
+
+
+def errors(profile, intent, rgbs, refs):
+    got = lab_through(profile, intent, rgbs)
+    return [de2000(a, b) for a, b in zip(got, refs)] if got else None
+
+
+def evaluate(profile, sets, held=None):
+    """The figures on every set (the chart, the moderate colours, the
+    device's gamut as far as the encoding holds it (as held gives it, else
+    the profile's own white) and whole, the chart absolute), as a text, and
+    the indexes of the gamut's colours that the encoding holds."""
     white = media_white(profile)
-    figures = [accuracy(profile, "r", rgbs, relative_refs(labs, white)) for rgbs, labs in sets]
-    figures.append(accuracy(profile, "a", *sets[0]))
-    return "  ".join("%5.2f / %5.2f" % r if r else "   failed    " for r in figures)
+    found = [errors(profile, RELATIVE, rgbs, relative_refs(labs, white)) for rgbs, labs in sets]
+    found.append(errors(profile, ABSOLUTE, *sets[0]))
+    if held is None:
+        held = [i for i, lab in enumerate(relative_refs(sets[2][1], white)) if in_encoding(lab)]
+    gamut = found[2]
+    columns = found[:2] + [gamut and [gamut[i] for i in held]] + found[2:]
+    return "  ".join(figures(e) if e is not None else "%-19s" % "failed" for e in columns), held
 
 
 def make_tsmcore(lib, device_type, size, options, device_file, lab_file, path):
@@ -245,11 +263,12 @@ def make_tsmcore(lib, device_type, size, options, device_file, lab_file, path):
 
 TSM_CASES = [
     ("scanner matrix/TRC (size 0)", 2, 0, []),
+    ("camera matrix/TRC (size 0)", 4, 0, []),
     ("scanner inverse model", 2, 2, [(".Method", "0")]),
     ("scanner polynomial", 2, 2, [(".Method", "1")]),
     ("scanner mixed", 2, 2, [(".Method", "2")]),
     ("scanner fixed 19-term", 2, 2, [(".Method", "3")]),
-    ("camera mixed multi-matrix", 4, 2, []),
+    ("camera mixed multi-matrix (default)", 4, 2, []),
     ("camera mixed exact", 4, 2, [(".DCMixedLUT", "Exact")]),
     ("camera polynomial", 4, 2, [(".DCMixedLUT", "No")]),
     ("camera inverse model (old)", 4, 2, [(".DCOldVersion", "Yes")]),
@@ -286,19 +305,32 @@ def main():
         write_cgats(base + "_rgb.txt", ["RGB_R", "RGB_G", "RGB_B"], rgbs)
         write_cgats(base + "_lab.txt", ["LAB_L", "LAB_A", "LAB_B"], labs)
         write_ti3(base + ".ti3", rgbs, labs)
-        print("%s (%d patches), mean / max dE00:" % (chart, len(labs)))
-        print("  %-32s %-15s %-15s %-15s %s" % ("", "chart", "held out C*<=40", "device gamut",
-                                                "chart absolute"))
+        print("%s (%d patches), dE00 mean / 95th percentile / max:" % (chart, len(labs)))
+        print("  %-36s %-19s  %-19s  %-19s  %-19s  %s" % ("", "chart", "held out C*<=40", "gamut, in encoding",
+                                                         "gamut, all", "chart absolute"))
+        subsets = {}  # the gamut's colours the encoding holds relative to each white: the device of that white
         for name, device, size, options in TSM_CASES:
             path = base + "_tsm.icc"
             status = make_tsmcore(lib, device, size, options, base + "_rgb.txt", base + "_lab.txt", path)
-            print("  %-32s %s" % (name, evaluate(path, sets) if status == 0 else "status %d" % status))
+            if status != 0:
+                print("  %-36s status %d" % (name, status))
+                continue
+            text, held = evaluate(path, sets)
+            subsets.setdefault(tuple(held), name.split()[0])
+            print("  %-36s %s" % (name, text))
         for name, args in COLPROF_CASES:
-            run = subprocess.run(["colprof", "-qm", "-O", base + "_colprof.icc"] + args + [base],
-                                 capture_output=True, text=True)
-            print("  %-32s %s" % (name, evaluate(base + "_colprof.icc", sets) if run.returncode == 0
-                                  else "failed: " + run.stderr.strip()[-120:]))
-
+            path = base + "_colprof.icc"
+            run = subprocess.run(["colprof", "-qm", "-O", path] + args + [base], capture_output=True, text=True)
+            if run.returncode != 0:
+                print("  %-36s failed: %s" % (name, run.stderr.strip()[-120:]))
+                continue
+            text, held = evaluate(path, sets)
+            print("  %-36s %s" % (name, text))
+            # The matrix/shaper profile on the colours each of ours holds, where they differ from its own.
+            for subset, device in subsets.items() if args == ["-as"] else []:
+                if list(subset) != held:
+                    print("  %-36s %s" % ("  on the %d of the %s's white" % (len(subset), device),
+                                          evaluate(path, sets, list(subset))[0]))
 
 if __name__ == "__main__":
     main()

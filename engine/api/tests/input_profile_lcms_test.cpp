@@ -104,6 +104,13 @@ struct InputCase {
   // ... on colours held out of it: the mean and the largest of those of
   // chroma up to 40, the mean of those over the whole of the scanner's gamut.
   double heldOutMean, heldOutWorst, gamutMean;
+  // The held-out colours at colprof's mean or better, and those of the
+  // scanner's gamut that the encoding holds at its mean, 95th percentile
+  // and largest difference or better.
+  bool likeColprof = false;
+  // The held-out colours at colprof's 95th percentile and largest
+  // difference or better too.
+  bool worstLikeColprof = false;
 };
 
 using Options = std::vector<std::pair<const char*, const char*>>;
@@ -166,31 +173,45 @@ cmsCIELab RelativeReference(const Patch& p, const Patch& white) {
   return out;
 }
 
+// The mean, the 95th percentile and the largest of a set's dE00.
 struct Accuracy {
-  double mean, worst;
+  double mean, p95, worst;
 };
+
+Accuracy Figures(std::vector<double> errors) {
+  if (errors.empty()) return {0, 0, 0};
+  std::sort(errors.begin(), errors.end());
+  double sum = 0;
+  for (double e : errors) sum += e;
+  return {sum / errors.size(), errors[size_t(std::lround(0.95 * (errors.size() - 1)))], errors.back()};
+}
+
+// Whether the tables' Lab encoding holds the colour (a* and b* from -128
+// to 127: the greenest colours of a wide gamut lie beyond).
+bool InEncoding(const cmsCIELab& lab) {
+  return lab.L >= 0 && lab.L <= 100 && lab.a >= -128 && lab.a <= 127 && lab.b >= -128 && lab.b <= 127;
+}
 
 // A scanner's profile (and an old-version camera's) is relative to the
 // chart's white; a current camera's white is what its model gives for full
 // RGB (the D50 white for these charts), so its colours are the references
-// as they stand (chartWhite null).
+// as they stand (chartWhite null).  With encodedOnly only the colours whose
+// reference the encoding holds count.
 Accuracy Evaluate(cmsHPROFILE profile, cmsUInt32Number intent, const std::vector<Patch>& patches,
-                  const Patch* chartWhite) {
+                  const Patch* chartWhite, bool encodedOnly = false) {
   cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
   cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
-  Accuracy a{0, 0};
+  std::vector<double> errors;
   for (const Patch& p : patches) {
     const double rgb[3] = {p.rgb[0] / 255, p.rgb[1] / 255, p.rgb[2] / 255};
     cmsCIELab got;
     cmsDoTransform(t, rgb, &got, 1);
     const cmsCIELab want = chartWhite ? RelativeReference(p, *chartWhite) : cmsCIELab{p.lab[0], p.lab[1], p.lab[2]};
-    const double de = cmsCIE2000DeltaE(&got, &want, 1, 1, 1);
-    a.mean += de / patches.size();
-    a.worst = std::max(a.worst, de);
+    if (!encodedOnly || InEncoding(want)) errors.push_back(cmsCIE2000DeltaE(&got, &want, 1, 1, 1));
   }
   cmsDeleteTransform(t);
   cmsCloseProfile(lab);
-  return a;
+  return Figures(errors);
 }
 
 // A deterministic uniform number source.
@@ -241,6 +262,23 @@ HeldOutColours ScannedHeldOutColours() {
   return held;
 }
 
+// colprof's shaper/matrix profile (-as) of the same scans, judged the
+// same way by lcms2 (relative to its own white): on the held-out colours of
+// chroma up to 40 and on those of the scanner's gamut that the tables'
+// encoding holds (the stricter of the subsets of a scanner's and a
+// camera's white).  engine/api/bench/compare_input_profiles.py makes the
+// same comparison in one run.
+struct ColprofFigures {
+  const char* chart;
+  Accuracy moderate, encoded;
+};
+
+const ColprofFigures& ColprofOn(const std::string& chart) {
+  static const ColprofFigures kFigures[] = {{"ColorChecker.cie", {0.55, 1.20, 2.11}, {0.41, 0.91, 2.66}},
+                                            {"ColorCheckerPassport.cie", {0.48, 1.00, 1.74}, {0.52, 1.44, 2.21}}};
+  return chart == kFigures[0].chart ? kFigures[0] : kFigures[1];
+}
+
 class InputProfileByLcms : public ::testing::TestWithParam<InputCase> {};
 
 // The chart comes back close, and so do colours held out of it: the
@@ -268,15 +306,29 @@ TEST_P(InputProfileByLcms, TablesReproduceTheChartAndBeyond) {
     const Accuracy perceptual = Evaluate(profile, INTENT_PERCEPTUAL, patches, white);
     const Accuracy moderate = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.moderate, white);
     const Accuracy gamut = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, white);
+    const Accuracy encoded = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, white, true);
     std::printf("%s %s: relative colorimetric mean dE00 %.2f max %.2f; perceptual mean %.2f max %.2f; held out: "
-                "C* <= 40 mean %.2f max %.2f, the scanner's gamut mean %.2f max %.2f\n",
+                "C* <= 40 mean %.2f 95th percentile %.2f max %.2f, the scanner's gamut mean %.2f max %.2f, as far as "
+                "the encoding holds it mean %.2f 95th percentile %.2f max %.2f\n",
                 c.name, chart, colorimetric.mean, colorimetric.worst, perceptual.mean, perceptual.worst,
-                moderate.mean, moderate.worst, gamut.mean, gamut.worst);
+                moderate.mean, moderate.p95, moderate.worst, gamut.mean, gamut.worst, encoded.mean, encoded.p95,
+                encoded.worst);
     EXPECT_LT(colorimetric.mean, c.meanLimit) << chart;
     EXPECT_LT(colorimetric.worst, 3 * c.meanLimit) << chart;
     EXPECT_LT(moderate.mean, c.heldOutMean) << chart;
     EXPECT_LT(moderate.worst, c.heldOutWorst) << chart;
     EXPECT_LT(gamut.mean, c.gamutMean) << chart;
+    const ColprofFigures& colprof = ColprofOn(chart);
+    if (c.likeColprof) {
+      EXPECT_LE(moderate.mean, colprof.moderate.mean) << chart;
+      EXPECT_LE(encoded.mean, colprof.encoded.mean) << chart;
+      EXPECT_LE(encoded.p95, colprof.encoded.p95) << chart;
+      EXPECT_LE(encoded.worst, colprof.encoded.worst) << chart;
+    }
+    if (c.worstLikeColprof) {
+      EXPECT_LE(moderate.p95, colprof.moderate.p95) << chart;
+      EXPECT_LE(moderate.worst, colprof.moderate.worst) << chart;
+    }
     cmsCloseProfile(profile);
   }
 }
@@ -521,24 +573,32 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
 // The limits of the mean on the chart (the largest: three times it).
 // colprof's shaper/matrix profile of the same scans comes to about 0.2 and
 // 0.4-0.5 (engine/api/bench/compare_input_profiles.py); the cameras are
-// held near it, the scanner's polynomial side (11-point channel curves from
-// the scatter of the chart) within 1.  Beyond the chart the tables follow
-// their smooth models: colprof's comes to 0.56 / 2.12 on the held-out
-// colours of chroma up to 40 and 0.42 on the whole gamut, where the tables'
-// largest errors are those of the Lab encoding (a* down to -128 only).  The
-// fixed 19-term model is held only where it stands.
+// held near it, the scanners within 1.  Beyond the chart the tables follow
+// their smooth models, whose channel curves keep the device's toe below
+// the chart's darkest patches: the matrix/TRC tags and the polynomial and
+// mixed tables come to colprof's figures or better on the held-out colours
+// (ColprofOn) as far as the Lab encoding holds them; the whole gamut's
+// largest errors are those of the encoding (a* down to -128 only).  A
+// scanner's curves leave out what single patches of the chart scatter, so
+// its held-out colours' 95th percentile and largest difference come to
+// colprof's too; a camera's (the smooth method's, from the chart's greys)
+// carry each grey's noise to the colours near it, about 0.1 beyond
+// colprof's largest.  The inverse model (the chart's residuals over a
+// model of the scatter curves) and the fixed 19-term model are held only
+// where they stand.
 INSTANTIATE_TEST_SUITE_P(
     Methods, InputProfileByLcms,
-    ::testing::Values(InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0, 0.8, 4, 0.8},
-                      InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0, 1.0, 4.5, 1.5},
-                      InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0, 1.5, 6, 2.0},
-                      InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0, 1.5, 5, 2.0},
-                      InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0, 3.0, 40, 10},
-                      InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0, 1.0, 4.5, 1.5},
-                      InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2},
-                      InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6, 0.7, 3, 1.2},
-                      InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6, 0.7, 3, 1.2},
-                      InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0, 1.0, 4, 1.5}),
+    ::testing::Values(
+        InputCase{"scanner_matrix", kTsmScanner, 0, nullptr, nullptr, nullptr, 3.0, 0.8, 4, 0.8, true, true},
+        InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0, 1.0, 4.5, 1.5},
+        InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0, 1.5, 6, 2.0, true, true},
+        InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0, 1.5, 5, 2.0, true, true},
+        InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0, 3.0, 40, 10},
+        InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0, 1.0, 4.5, 1.5},
+        InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0, 1.0, 4, 1.5}),
     [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,14 +279,15 @@ TEST(GreyCmykInput, CmykFitRetriesWithFewerTerms) {
 
 // An RGB chart (levels^3 patches, gamma 2.2, a fixed matrix and a black
 // that adds its light to every patch) whose white patch has the given
-// device value; the levels run up to top, the colours times gain.
-void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.5, double gain = 1) {
+// device value; the levels run from bottom up to top, the colours times gain.
+void RgbChart(Fixture* f, double whiteLevel, double top = 255, double black = 0.5, double gain = 1,
+              double bottom = 0) {
   const int levels = 4, n = levels * levels * levels;
   QsaMeasData* device = QsaMeasDataNew(kQsaSigRGB, n, 0);
   QsaMeasData* colours = QsaMeasDataNew(kQsaSigXYZ, n, 0);
   for (int i = 0; i < n; ++i) {
-    const double step = top / (levels - 1);
-    double d[10] = {(i / 16) * step, (i / 4 % 4) * step, (i % 4) * step}, c[10] = {};
+    const double step = (top - bottom) / (levels - 1);
+    double d[10] = {bottom + (i / 16) * step, bottom + (i / 4 % 4) * step, bottom + (i % 4) * step}, c[10] = {};
     const double r = std::pow(d[0] / 255, 2.2), g = std::pow(d[1] / 255, 2.2), b = std::pow(d[2] / 255, 2.2);
     c[0] = black + 40 * r + 30 * g + 17 * b;
     c[1] = black + 22 * r + 60 * g + 8 * b;
@@ -496,6 +498,57 @@ TEST(CameraModels, BeyondTheChartsReachThePolynomialSideHolds) {
   }
   TsmMultiMatrixFree(&model);
   QsaFreePolynomialModel(model.polynomial);
+}
+
+// A chart that measures each channel from 70 of 255 up only: below that
+// the smooth side of a scanner's and a camera's tables still gives the
+// device's dark colours (its channels' power of 2.2 keeps its toe), not the
+// light of curves run straight down to no light (dE*ab 3 to 19 there).
+TEST(InputModels, DarkColoursBelowTheChart) {
+  const double dark[][3] = {{5, 30, 60}, {30, 5, 5}, {40, 40, 40}, {10, 70, 10}, {60, 20, 70}};
+  for (const int16_t device : {kTsmScanner, kTsmCamera}) {
+    Fixture f(device, 2, kQsaSigRGB);
+    RgbChart(&f, 255, 255, 0, 1, 70);
+    QsaPolynomialModel* model = nullptr;
+    ASSERT_EQ(TsmFitInputPolynomial(f.session, f.session->deviceWorkingSet, f.session->colorimetricSet,
+                                    device == kTsmCamera, &model),
+              kQsaOk);
+    for (const auto& d : dark) {
+      // The device's own light, relative to its white (full drive), as the chart's colours are.
+      const double r = std::pow(d[0] / 255, 2.2), g = std::pow(d[1] / 255, 2.2), b = std::pow(d[2] / 255, 2.2);
+      const double xyz[3] = {(40 * r + 30 * g + 17 * b) / 87 * QsaD50White[0],
+                             (22 * r + 60 * g + 8 * b) / 90 * QsaD50White[1],
+                             (2 * r + 10 * g + 64 * b) / 76 * QsaD50White[2]};
+      double want[3], got[3];
+      ASSERT_EQ(QsaColorConvertTristimulus(kQsaSigXYZ, xyz, kQsaSigLab, want), kQsaOk);
+      ASSERT_EQ(QsaEvaluatePolynomialModelEx(got, d[0], d[1], d[2], kQsaSigLab, model, true), kQsaOk);
+      EXPECT_LT(std::hypot(got[0] - want[0], got[1] - want[1], got[2] - want[2]), 1.5)
+          << (device == kTsmCamera ? "camera " : "scanner ") << d[0] << " " << d[1] << " " << d[2];
+    }
+    QsaFreePolynomialModel(model);
+  }
+}
+
+// Below a chart that measures each channel from 70 of 255 up, a camera's
+// curves (the smooth method's above, the fit's response below) run on
+// without a kink, as the device's own curves do (their slope changes by
+// about 1 % over the steps taken here): a table would interpolate across a
+// kink in its darkest cells, where the chart's black patch lies.
+TEST(InputModels, CurvesJoinTheToeWithoutAKink) {
+  Fixture f(kTsmCamera, 2, kQsaSigRGB);
+  RgbChart(&f, 255, 255, 0, 1, 70);
+  std::unique_ptr<QsaChannelCurveRec> curves;
+  ASSERT_EQ(TsmFitInputCurves(f.session->deviceWorkingSet, f.session->colorimetricSet, TsmModelCurveMethod(true),
+                              &curves),
+            kQsaOk);
+  const double lowest = 70.0 / 255, step = 0.002;
+  for (int c = 0; c < 3; ++c) {
+    double below, at, above;
+    ASSERT_EQ(QsaChannelCurveForward(curves.get(), kQsaSigNormalized3, c, lowest - step, &below), kQsaOk);
+    ASSERT_EQ(QsaChannelCurveForward(curves.get(), kQsaSigNormalized3, c, lowest, &at), kQsaOk);
+    ASSERT_EQ(QsaChannelCurveForward(curves.get(), kQsaSigNormalized3, c, lowest + step, &above), kQsaOk);
+    EXPECT_NEAR((above - at) / (at - below), 1, 0.05) << "channel " << c;
+  }
 }
 
 int16_t Cancel(void*, uint16_t) { return 1; }

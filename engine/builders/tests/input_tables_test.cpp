@@ -56,21 +56,42 @@ TEST(InputTables, ForcedCornersWhateverTheModelSays) {
             kQsaMissingData);
 }
 
-TEST(InputTables, PlausibilityIsStrictForScannersAndLenientForCameras) {
-  // A light colour whose complement to the white is no object colour:
-  // only the strict test pulls it in.
-  const double light[3] = {92, 30, -30}, tooLight[3] = {102, 0, 0};
+// The strict test holds a node to the object colours of the PCS white; the
+// lenient one (a camera's adjustments, or the flag of tables whose colours
+// are relative to a medium's white) only to real colours.
+TEST(InputTables, PlausibilityStrictOrLenient) {
   TsmToneAdjustments camera{};
   camera.camera = 1;  // the colorimetric table of a camera: no adjustments, lenient test
   camera.neutraliseTints = -1;
-  double scanner[3], cameraLab[3], flagged[3];
-  Decode(&Fill3(3, 0, light)[13 * 3], scanner);
-  Decode(&Fill3(3, 0, light, &camera)[13 * 3], cameraLab);
-  Decode(&Fill3(3, kTsmForceBlack, tooLight)[26 * 3], flagged);  // the white node computed and made plausible
-  EXPECT_LT(scanner[0], 90);
-  EXPECT_NEAR(cameraLab[0], 92, 0.01);
-  EXPECT_NEAR(cameraLab[1], 30, 0.01);
-  EXPECT_LE(flagged[0], 100.01);
+  // A light colour whose complement to the white is no object colour, and
+  // a light cyan beyond the white in Z (a scanner reads it above a warm
+  // paper): only the strict test pulls them in.
+  const double light[3] = {92, 30, -30}, cyan[3] = {92.8, -90, -19};
+  struct Case {
+    const double* lab;
+    int flags;
+    const TsmToneAdjustments* tone;
+    bool kept;
+  };
+  const Case cases[] = {{light, 0, nullptr, false},
+                        {cyan, 0, nullptr, false},
+                        {light, 0, &camera, true},
+                        {light, kTsmLenientPlausibility, nullptr, true},
+                        {cyan, kTsmLenientPlausibility, nullptr, true}};
+  for (const Case& c : cases) {
+    double node[3];
+    Decode(&Fill3(3, c.flags, c.lab, c.tone)[13 * 3], node);
+    const double moved = std::hypot(node[0] - c.lab[0], node[1] - c.lab[1], node[2] - c.lab[2]);
+    if (c.kept)
+      EXPECT_LT(moved, 0.01) << c.lab[0] << " " << c.lab[1] << " flags " << c.flags;
+    else
+      EXPECT_GT(moved, 2) << c.lab[0] << " " << c.lab[1] << " flags " << c.flags;
+  }
+  // The white node computed (not forced) is made plausible too.
+  const double tooLight[3] = {102, 0, 0};
+  double white[3];
+  Decode(&Fill3(3, kTsmForceBlack, tooLight)[26 * 3], white);
+  EXPECT_LE(white[0], 100.01);
 }
 
 TEST(InputTables, CameraAdjustmentsOnlyInThePerceptualTable) {

@@ -10,6 +10,7 @@
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/close_recorder.h"
 #include "framework/core/tests/dialog_watcher_win32.h"
 #include "outside/appframe/application.h"
 
@@ -27,15 +28,7 @@ int AddOne(void* data) {
   return 7;
 }
 
-// Records the cause of command 404 (the close every object is offered).
-class CloseRecorder : public TQsaObject {
- public:
-  int32_t closeCause = 0;
-  QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
-    if (command == kQsaCommandClose) closeCause = static_cast<int32_t>(event->GetParam());
-    return kQsaOk;
-  }
-};
+using test_quit::CloseRecorder;
 
 constexpr UINT kAskToQuit = WM_APP, kTryTheQuit = WM_APP + 1;
 int tryAnswer = -1;  // what CarryOutPendingQuit answered inside the loop

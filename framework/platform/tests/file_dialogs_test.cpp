@@ -248,10 +248,11 @@ TEST(FileDialogs, ReplacingAFileIsAskedInTheProgramsWords) {
 // a path too long; a name of more bytes than a name of the disk holds
 // (Wine keeps its files on the host's disk, whose names have at most 255
 // bytes: 126 two-byte characters do not fit) in the words of a name too
-// long whatever the folder; a name Windows keeps for a device, in any case,
-// with any extension and with blanks before it, in those words (the
-// dialog asked to replace a file that was not there, and the save failed
-// as a file that could not be written).  The dialog then comes again with
+// long whatever the folder; a name Windows keeps for a device (the
+// console's and the clock's too), in any case, with any extension and with
+// blanks before it, in those words (the dialog asked to replace a file
+// that was not there, and the save failed as a file that could not be
+// written).  The dialog then comes again with
 // its name, in its folder where that is there, whose Cancel chooses
 // nothing.
 TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneItDoesNotIsRefusedWithItsCause) {
@@ -268,8 +269,8 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneItDoesNotIsRefusedWit
   const char* nameTooLong =
       "the file's name alone is too long for the system, whatever the folder. Choose a shorter name, then try again.";
   const char* deviceName =
-      "the name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any "
-      "extension), so no file can have it. Choose another name, then try again.";
+      "the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM1 to COM9 and "
+      "LPT1 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
   const size_t rest = 259 - folderText.size();  // characters left for a name at the system's limit
   // A path too long: the name's fault alone where the name has more than
   // the 255 characters of any name.
@@ -295,6 +296,9 @@ TEST(FileDialogs, AChoiceTheSystemTakesComesBackWholeAndOneItDoesNotIsRefusedWit
       {"a console's, in capitals", "CON.ICC", deviceName},
       {"a port's, with two extensions", "com1.tar.icc", deviceName},
       {"a port's, with a blank before its extension", "Lpt9 .icc", deviceName},
+      {"the console's input (no file there to replace)", "CONIN$.txt", deviceName},
+      {"the console's output, in small letters, with a blank", "conout$ .icc", deviceName},
+      {"the clock's, with two extensions", "Clock$.tar.icc", deviceName},
   };
   const std::set<std::string> before = Entries(folderText);
   for (const auto& c : cases) {

@@ -4,6 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "framework/core/memory.h"
 
@@ -172,6 +177,74 @@ TEST(TextUtils, OnlyPlainFileNames) {
     EXPECT_TRUE(QsaIsDeviceFileName(device)) << device;
   for (const char* name : {"AUXILIARY", "prn_1.icc", "com0.icc", "lpt10", "COM\xC2\xB4", " prn.icc", "printer.prn"})
     EXPECT_FALSE(QsaIsDeviceFileName(name)) << name;
+}
+
+// Every name Windows keeps for a device, in capitals, small letters and
+// mixed, with every ending the system reads past (extensions, a colon's
+// stream, blanks before them, dots and blanks at the end): a device's name
+// in each form.  The same forms of a name one character longer or shorter,
+// or after a blank, are not.  Under Windows every form that the system
+// itself takes for a device is one here; ours beyond the system's are only
+// those it may not know (CLOCK$, the superscript ports).
+namespace {
+
+std::vector<std::string> KeptDeviceNames() {
+  std::vector<std::string> names = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* port : {"COM", "LPT"}) {
+    for (char digit = '1'; digit <= '9'; ++digit) names.push_back(std::string(port) + digit);
+    for (const char* superscript : {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"})
+      names.push_back(port + std::string(superscript));
+  }
+  return names;
+}
+
+// The name in capitals, in small letters and with only its first letter a
+// capital (ASCII letters alone change).
+std::vector<std::string> EveryCase(const std::string& name) {
+  std::string lower = name, mixed = name;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  for (size_t i = 1; i < mixed.size(); ++i) mixed[i] = lower[i];
+  return {name, lower, mixed};
+}
+
+constexpr const char* kEndingsReadPast[] = {"",      ".txt",  ".tar.gz", ":stream", ".",      "..",     " ",
+                                            "   ",   " .txt", ". ",      ".icc  ",  " .  ",   "\t.txt"};
+
+#ifdef _WIN32
+// Whether the system itself takes the name for a device's.
+bool SystemKeepsForADevice(const std::string& name) {
+  using Check = ULONG(WINAPI*)(const wchar_t*);
+  static const auto check = reinterpret_cast<Check>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlIsDosDeviceName_U")));
+  wchar_t wide[64] = {};
+  MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide, 64);
+  return check && check(wide) != 0;
+}
+#endif
+
+}  // namespace
+
+TEST(TextUtils, EveryDeviceNameInEveryFormTheSystemReads) {
+  for (const std::string& device : KeptDeviceNames()) {
+    const bool ascii = device.back() != '\xB9' && device.back() != '\xB2' && device.back() != '\xB3';
+    const std::string longer = device + "1", shorter = device.substr(0, ascii ? device.size() - 1 : 3),
+                      behind = " " + device;
+    for (const std::string& name : EveryCase(device))
+      for (const char* ending : kEndingsReadPast) {
+        const std::string form = name + ending;
+        // A tab is no blank the system drops: "CON\t.txt" is a file's name.
+        const bool kept = std::string(ending).find('\t') == std::string::npos;
+        EXPECT_EQ(QsaIsDeviceFileName(form.c_str()), kept) << "\"" << form << "\"";
+        EXPECT_EQ(QsaIsPlainFileName(form.c_str()), false) << "\"" << form << "\"";
+        for (const std::string& other : {longer, shorter, behind})
+          EXPECT_FALSE(QsaIsDeviceFileName((other + ending).c_str())) << "\"" << other + ending << "\"";
+#ifdef _WIN32
+        const bool unknownToSome = device == "CLOCK$" || !ascii;
+        if (SystemKeepsForADevice(form)) EXPECT_TRUE(QsaIsDeviceFileName(form.c_str())) << "\"" << form << "\"";
+        else if (!unknownToSome) EXPECT_FALSE(kept) << "the system writes \"" << form << "\" as a file";
+#endif
+      }
+  }
 }
 
 TEST(TextUtils, ClassificationAndTiffSizes) {

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/platform/tests/temp_names.h"
+#include "imaging/formats/byte_order.h"
 #include "imaging/formats/image_files.h"
 #include "imaging/formats/tests/image_test_files.h"
 #include "imaging/formats/tiff_files.h"
@@ -119,9 +122,9 @@ TEST(TiffWriter, GreyWithAnExtraChannelKeepsBitsInTheEntry) {
   EXPECT_EQ(Le16(b, 10 + 3 * 12 + 4), 2);   // BitsPerSample count 2 ...
   EXPECT_EQ(Le16(b, 10 + 3 * 12 + 8), 8);   // ... held in the entry
   EXPECT_EQ(Le16(b, 10 + 3 * 12 + 10), 8);
-  EXPECT_EQ(Le16(b, 10 + 13 * 12), 338);    // ExtraSamples, count 1, value 1
+  EXPECT_EQ(Le16(b, 10 + 13 * 12), 338);    // ExtraSamples, count 1, value 2: an alpha, colours not premultiplied
   EXPECT_EQ(Le32(b, 10 + 13 * 12 + 4), 1u);
-  EXPECT_EQ(Le16(b, 10 + 13 * 12 + 8), 1);
+  EXPECT_EQ(Le16(b, 10 + 13 * 12 + 8), 2);
   QsaPixmap* back = nullptr;
   ASSERT_EQ(QsaReadPixmapFile("writer_grey.tif", &back, nullptr, nullptr), kQsaOk);
   EXPECT_EQ(back->colorSpace, kQsaSigGray);
@@ -198,7 +201,7 @@ TEST(TiffFiles, MalformedFilesGetAStatus) {
       {HandMadeTiff(40000, 40000, true, 64), kQsaTiffBadStrip},      // far more than its strip holds
       {HandMadeTiff(60000, 60000, true, 64), kQsaTiffBadStrip},      // beyond any pixmap too: the strip tells
       {HandMadeTiff(0, 8, true, 64), kQsaNotATiff},
-      {{'I', 'I', 43, 0, 8, 0, 0, 0}, kQsaNotATiff},
+      {{'I', 'I', 43, 0, 8, 0, 0, 0}, kQsaTiffNotRead},  // a BigTIFF's header
   };
   for (const Case& c : cases) {
     WriteBytes("malformed.tif", c.bytes);
@@ -350,8 +353,198 @@ TEST(TiffWriter, LibtiffReadsWhatTheWriterWrote) {
     std::string info = CommandOutput("tiffinfo -D libtiff_check.tif");
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
     EXPECT_EQ(info.find("(failed)"), std::string::npos) << info;
+    // One extra channel is an alpha the colours are not multiplied by.
+    if (w.extra == 1) EXPECT_NE(info.find("Extra Samples: 1<unassoc-alpha>"), std::string::npos) << info;
   }
   std::remove("libtiff_check.tif");
+}
+#endif
+
+#ifndef _WIN32
+// Files that libtiff's tools and ImageMagick make at test time from the raw
+// patterns, with each value of every tag that changes the pixels: read as
+// the tools read them, whole, through the reader interface and reduced, or
+// refused with what is not read named.
+class TiffTags : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = temp_names::UniqueTempPath("tiff_tags");
+    std::filesystem::create_directories(folder_);
+    // The bases, as ImageMagick writes them: the lowest bit last, rows from
+    // the top, uncompressed in strips of two rows; RGB with an alpha too.
+    std::string alpha;
+    for (int i = 0; i < kWidth * kHeight; ++i) alpha += char(i == 3 ? 0 : i == 4 ? 255 : (i * 47 + 11) % 256);
+    const std::vector<uint8_t> rgb = ReadBytes(DataPath("pattern.rgb"));
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+      rgba.insert(rgba.end(), rgb.begin() + 3 * i, rgb.begin() + 3 * i + 3);
+      rgba.push_back(uint8_t(alpha[size_t(i)]));
+    }
+    WriteBytes(folder_ + "/pattern.rgba", rgba);
+    Run("convert -size 7x5 -depth 8 rgb:" + DataPath("pattern.rgb") + " -define tiff:rows-per-strip=2 rgb.tif");
+    Run("convert -size 7x5 -depth 16 -endian MSB rgb:" + DataPath("pattern16.rgb") + " rgb16.tif");
+    Run("convert -size 7x5 -depth 8 cmyk:" + DataPath("pattern.cmyk") + " cmyk.tif");
+    Run("convert -size 7x5 -depth 8 gray:" + DataPath("pattern.gray") + " gray.tif");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // Runs the commands in the folder.
+  void Run(const std::string& commands) {
+    const std::string said = CommandOutput("cd '" + folder_ + "' && " + commands);
+    EXPECT_EQ(said.find("(failed)"), std::string::npos) << commands << ": " << said;
+  }
+  // The commands make "f.tif" anew.
+  void Make(const std::string& commands) { Run("rm -f f.tif && " + commands); }
+  // What ImageMagick reads of the file, as raw samples of the format
+  // ("rgb", "gray", ...), the picture shown as its orientation says.
+  std::vector<uint8_t> Magick(const std::string& format, int depth = 8) {
+    const std::string raw = folder_ + "/magick.raw";
+    Run("convert f.tif -auto-orient -depth " + std::to_string(depth) + " -endian LSB " + format + ":magick.raw");
+    return ReadBytes(raw);
+  }
+  // The file read whole, through the reader interface and reduced to at
+  // most its own size: the same pixels each way, as the picture shows.
+  std::vector<uint8_t> Read(int32_t* width, int32_t* height) {
+    const std::string path = folder_ + "/f.tif";
+    QsaPixmap *whole = nullptr, *viaReader = nullptr, *reduced = nullptr;
+    EXPECT_EQ(QsaReadPixmapFile(path.c_str(), &whole, nullptr, nullptr), kQsaOk);
+    if (!whole) return {};
+    EXPECT_EQ(QsaReadPixmapWithReader(0, nullptr, &viaReader, path.c_str(), nullptr), kQsaOk);
+    EXPECT_EQ(QsaReadPixmapFileScaled(path.c_str(), &reduced, 100, 100, nullptr, nullptr), kQsaOk);
+    const std::vector<uint8_t> pixels = PixmapBytes(whole);
+    for (QsaPixmap* other : {viaReader, reduced}) {
+      EXPECT_TRUE(other && other->width == whole->width && other->height == whole->height);
+      if (other) EXPECT_EQ(PixmapBytes(other), pixels);
+    }
+    *width = whole->width;
+    *height = whole->height;
+    for (QsaPixmap* pixmap : {whole, viaReader, reduced}) QsaDisposePixmap(pixmap);
+    return pixels;
+  }
+
+  std::string folder_;
+};
+
+TEST_F(TiffTags, EveryValueThatChangesThePixelsIsReadAsLibtiffReadsIt) {
+  const std::string pattern = DataPath("pattern.rgb");
+  std::vector<std::pair<std::string, std::string>> rgb = {
+      {"the lowest bit first, packed in runs, as raw2tiff writes it", "raw2tiff -w 7 -l 5 -b 3 -p rgb " + pattern +
+                                                                          " f.tif"},
+      {"the lowest bit first, uncompressed", "raw2tiff -c none -w 7 -l 5 -b 3 -p rgb " + pattern + " f.tif"},
+      {"the lowest bit first, LZW with differencing", "tiffcp -f lsb2msb -c lzw:2 -r 2 rgb.tif f.tif"},
+      {"the lowest bit first, LZW, most significant byte first", "tiffcp -B -f lsb2msb -c lzw -r 3 rgb.tif f.tif"},
+  };
+  for (int orientation = 1; orientation <= 8; ++orientation)
+    rgb.push_back({"orientation " + std::to_string(orientation),
+                   "tiffcp rgb.tif f.tif && tiffset -s 274 " + std::to_string(orientation) + " f.tif"});
+  for (const auto& [what, make] : rgb) {
+    SCOPED_TRACE(what);
+    Make(make);
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t> read = Read(&width, &height);
+    const std::vector<uint8_t> magick = Magick("rgb");
+    EXPECT_EQ(read, magick);
+    EXPECT_EQ(width * height * 3, int32_t(magick.size()));
+    if (what == "orientation 6") EXPECT_EQ(width, kHeight) << "a quarter turn";
+  }
+}
+
+// Grey either way round, 16 bits, CIELab and alphas: the pixmap's grey is
+// ink (0 white), its Lab ICC's; an alpha the colours are premultiplied by
+// is divided out again, as ImageMagick does.
+TEST_F(TiffTags, GreyLabAndAlphasAreReadAsTheirTagsSay) {
+  int32_t width = 0, height = 0;
+  const auto ink = [](std::vector<uint8_t> intensity) {
+    for (uint8_t& v : intensity) v = uint8_t(255 - v);
+    return intensity;
+  };
+  Make("raw2tiff -w 7 -l 5 -b 1 -p miniswhite " + DataPath("pattern.gray") + " f.tif");
+  EXPECT_EQ(Read(&width, &height), ink(Magick("gray"))) << "white is zero, the lowest bit first";
+  Make("tiffcp -f lsb2msb -c lzw:2 gray.tif f.tif");
+  EXPECT_EQ(Read(&width, &height), ink(Magick("gray"))) << "black is zero";
+  Make("convert gray.tif -depth 16 f.tif");
+  std::vector<uint8_t> wide = Magick("gray", 16);
+  for (size_t i = 0; i + 1 < wide.size(); i += 2) QsaStoreLE16(&wide[i], uint16_t(65535 - QsaLoadLE16(&wide[i])));
+  EXPECT_EQ(Read(&width, &height), wide) << "16 bits, black is zero";
+  Make("tiffcp -f lsb2msb -c packbits rgb16.tif f.tif");
+  EXPECT_EQ(Read(&width, &height), Magick("rgb", 16)) << "16 bits, the lowest bit first";
+
+  // CIELab stores a* and b* signed, ICC's Lab 128 above: the TIFF rule.
+  const std::vector<uint8_t> pattern = ReadBytes(DataPath("pattern.rgb"));
+  std::vector<uint8_t> icc = pattern;
+  for (size_t i = 0; i < icc.size(); ++i) icc[i] = uint8_t(i % 3 == 0 ? icc[i] : icc[i] ^ 0x80);
+  Make("raw2tiff -w 7 -l 5 -b 3 -p cielab " + DataPath("pattern.rgb") + " f.tif");
+  EXPECT_EQ(Read(&width, &height), icc) << "CIELab";
+  Make("raw2tiff -w 7 -l 5 -b 3 -p icclab " + DataPath("pattern.rgb") + " f.tif");
+  EXPECT_EQ(Read(&width, &height), pattern) << "ICCLab";
+
+  Make("convert -size 7x5 -depth 8 rgba:pattern.rgba -define tiff:alpha=unassociated f.tif");
+  EXPECT_EQ(Read(&width, &height), Magick("rgba")) << "an alpha the colours are not multiplied by";
+  Make("convert -size 7x5 -depth 8 rgba:pattern.rgba -define tiff:alpha=associated f.tif");
+  EXPECT_LE(LargestDifference(Read(&width, &height), Magick("rgba")), 1) << "premultiplied colours";
+}
+
+// Every value that is not read is refused, whole, through the reader and
+// reduced, and named: the imaging text and the value it names.
+TEST_F(TiffTags, WhatIsNotReadIsRefusedAndNamed) {
+  const std::string gray = DataPath("pattern.gray"), pattern16 = DataPath("pattern16.rgb");
+  // The third sample of 16 bits, the other two of 8: valid TIFF, which
+  // libtiff itself refuses.
+  const std::string mixedBits =
+      "python3 -c \"import struct\nb = bytearray(open('rgb.tif', 'rb').read())\n"
+      "at = struct.unpack_from('<I', b, 4)[0]\n"
+      "for i in range(struct.unpack_from('<H', b, at)[0]):\n"
+      "  tag, kind, count, value = struct.unpack_from('<HHII', b, at + 2 + 12 * i)\n"
+      "  if tag == 258: struct.pack_into('<H', b, value + 4, 16)\n"
+      "open('f.tif', 'wb').write(b)\"";
+  const struct {
+    const char* what;
+    std::string make;
+    int32_t text;
+    const char* value;
+  } cases[] = {
+      {"BigTIFF", "tiffcp -8 rgb.tif f.tif", kQsaTextBigTiff, ""},
+      {"Deflate", "tiffcp -c zip rgb.tif f.tif", kQsaTextTiffCompression, "Deflate (ZIP)"},
+      {"JPEG", "tiffcp -c jpeg -r 16 rgb.tif f.tif", kQsaTextTiffCompression, "JPEG"},
+      {"Zstandard", "tiffcp -c zstd rgb.tif f.tif", kQsaTextTiffCompression, "Zstandard"},
+      {"a compression of no name", "tiffcp rgb.tif f.tif && tiffset -s 259 12345 f.tif",
+       kQsaTextTiffCompressionNumber, "12345"},
+      {"1 bit, CCITT Group 4", "convert gray.tif -monochrome -compress Group4 f.tif", kQsaTextTiffSampleBits, "1"},
+      {"4 bits", "convert gray.tif -depth 4 f.tif", kQsaTextTiffSampleBits, "4"},
+      {"32-bit integers", "convert rgb.tif -depth 32 f.tif", kQsaTextTiffSampleBits, "32"},
+      {"samples of different sizes", mixedBits, kQsaTextTiffMixedSampleBits, "8, 8, 16"},
+      {"floating point", "convert rgb.tif -define quantum:format=floating-point -depth 32 -compress lzw f.tif",
+       kQsaTextTiffFloatSamples, ""},
+      {"signed", "raw2tiff -w 7 -l 5 -b 3 -d sshort -p rgb " + pattern16 + " f.tif", kQsaTextTiffSignedSamples, ""},
+      {"tiles", "tiffcp -t -w 16 -l 16 rgb.tif f.tif", kQsaTextTiffTiles, ""},
+      {"planes", "tiffcp -p separate rgb.tif f.tif", kQsaTextTiffPlanes, ""},
+      {"a palette", "convert rgb.tif -type palette f.tif", kQsaTextTiffPalette, ""},
+      {"YCbCr", "raw2tiff -w 7 -l 5 -b 3 -p ycbcr " + DataPath("pattern.rgb") + " f.tif", kQsaTextTiffColourModel,
+       "YCbCr"},
+      {"a colour model of no name", "tiffcp rgb.tif f.tif && tiffset -s 262 7 f.tif", kQsaTextTiffColourModelNumber,
+       "7"},
+      {"no colour model", "tiffcp rgb.tif f.tif && tiffset -u 262 f.tif", kQsaTextTiffNoColourModel, ""},
+      {"one sample of RGB", "raw2tiff -w 7 -l 5 -b 1 -p rgb " + gray + " f.tif", kQsaTextTiffFewSamples, "1"},
+      {"a floating-point predictor", "tiffcp -c lzw rgb.tif f.tif && tiffset -s 317 3 f.tif",
+       kQsaTextTiffPredictor, "3"},
+      {"inks other than CMYK", "tiffcp cmyk.tif f.tif && tiffset -s 332 2 f.tif", kQsaTextTiffInks, ""},
+  };
+  const std::string path = folder_ + "/f.tif";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make(c.make);
+    if (c.text != kQsaTextTiffMixedSampleBits)
+      EXPECT_EQ(CommandOutput("tiffinfo " + path + " >/dev/null 2>&1 && echo read"), "read\n") << "libtiff reads it";
+    const QsaTiffUnread unread = QsaTiffFindUnreadInFile(path.c_str());
+    EXPECT_EQ(unread.text, c.text);
+    EXPECT_EQ(unread.value, c.value);
+    QsaPixmap* pixmap = nullptr;
+    EXPECT_NE(QsaReadPixmapFile(path.c_str(), &pixmap, nullptr, nullptr), kQsaOk);
+    EXPECT_NE(QsaReadPixmapWithReader(0, nullptr, &pixmap, path.c_str(), nullptr), kQsaOk);
+    EXPECT_NE(QsaReadPixmapFileScaled(path.c_str(), &pixmap, 4, 4, nullptr, nullptr), kQsaOk);
+    EXPECT_EQ(pixmap, nullptr);
+    QsaDisposePixmap(pixmap);
+  }
 }
 #endif
 

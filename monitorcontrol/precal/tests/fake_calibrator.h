@@ -15,7 +15,9 @@ class FakeCalibrator : public CCalibrator {
   bool MeasureYxy(YxyMeasurement* out, int count) override {
     counts.push_back(count);
     if (failing || (failAfter >= 0 && static_cast<int>(counts.size()) > failAfter)) return false;
-    *out = screen ? screen() : reading;
+    const YxyMeasurement light = screen ? screen() : reading;
+    if (saturatedAbove > 0 && light.Y > saturatedAbove) return false;
+    *out = light;
     return true;
   }
   bool SupportsCalibration(int) override { return true; }
@@ -32,5 +34,6 @@ class FakeCalibrator : public CCalibrator {
   std::function<YxyMeasurement()> screen;
   bool failing = false;
   int failAfter = -1;  // readings that succeed before every reading fails
+  double saturatedAbove = 0;  // a reading of more light fails, as a saturated sensor's (0: none)
   std::vector<int> counts;
 };

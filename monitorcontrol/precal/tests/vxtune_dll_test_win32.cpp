@@ -24,7 +24,7 @@ TEST(VxtuneDll, ExportsEveryDefinedNameAndAnswersBeforeASelection) {
   ASSERT_NE(dll, nullptr);
   int names = 0;
   ASSERT_NO_FATAL_FAILURE(ExpectEveryDefNameExported(dll, std::string(SUITE_TEST_DIR) + "/Vxtune.def", &names));
-  EXPECT_EQ(25, names);
+  EXPECT_EQ(26, names);
   using Flag = bool (*)();
   auto next = Export<Flag>(dll, "VxtuneExecuteNextStep");
   auto start = Export<Flag>(dll, "VxtuneStartPrecalibration");

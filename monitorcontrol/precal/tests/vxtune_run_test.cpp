@@ -13,49 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "monitorcontrol/ddc/i2c_driver_library.h"
-#include "monitorcontrol/ddc/monitor_pause.h"
-#include "monitorcontrol/ddc/tests/fake_display_source.h"
-#include "monitorcontrol/ddc/tests/virtual_eizo_binding.h"
-#include "monitorcontrol/ddc/tests/virtual_desktop.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/precalibration_session.h"
 #include "monitorcontrol/precal/report_files.h"
 #include "monitorcontrol/precal/tests/host_run.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
+#include "monitorcontrol/precal/tests/two_route_desktop.h"
 #include "monitorcontrol/precal/vxtune_exports.h"
-#include "outside/virtualmonitor/virtual_ddc_bus.h"
 
 namespace {
 
-VirtualMonitorIdentity UsbIdentity() {
-  VirtualMonitorIdentity identity;
-  identity.productCode = 0x2000;
-  identity.serialText = "UL200001";
-  identity.modelName = "UL2000";
-  identity.model = "UL2000";
-  return identity;
-}
+using namespace two_route;
 
-// The office panel the roads go on: curves that differ per channel,
-// primaries that move with the drive, whites short of their primaries' sum.
-VirtualPanel OfficePanel() {
-  VirtualPanel panel;
-  VirtualPanelOfKind("office", &panel);
-  return panel;
-}
-
-// The desktop outlives the library's session: it is made first.  The
-// first screen's monitor answers DDC/CI, the second's, an office panel,
-// is reached over USB and loads a table of its own.
-struct Desktop {
-  ManualClock clock;
-  VirtualMonitor monitor{&clock};
-  VirtualDdcBus bus{&monitor};
-  VirtualMonitor usbMonitor{&clock, OfficePanel(), UsbIdentity()};
-  VirtualEizoBinding usb{&usbMonitor};
-  VirtualMonitor* measured = &monitor;
-  FakeDisplaySource source;
+// The desktop of two_route_desktop.h and the host's side of a run on it.
+struct Host {
+  VirtualMonitor* measured = nullptr;
   int shown[3] = {};
   std::vector<int> finished;
   // The host cancels at the first patch it is asked to show once the run's
@@ -68,8 +40,7 @@ struct Desktop {
   int patches = 0;
 };
 Desktop* g_desktop = nullptr;
-
-void AdvanceClock(uint32_t ms) { g_desktop->clock.Advance(ms); }
+Host* g_host = nullptr;
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -77,29 +48,29 @@ std::string FileText(const std::filesystem::path& path) {
 }
 
 void ShowPatch(int r, int g, int b) {
-  g_desktop->shown[0] = r;
-  g_desktop->shown[1] = g;
-  g_desktop->shown[2] = b;
-  if (++g_desktop->patches == g_desktop->silentAtPatch) g_desktop->bus.SetFault(VirtualDdcFault::kSilent);
-  std::string& after = g_desktop->cancelAfter;
+  g_host->shown[0] = r;
+  g_host->shown[1] = g;
+  g_host->shown[2] = b;
+  if (++g_host->patches == g_host->silentAtPatch) g_desktop->bus.SetFault(VirtualDdcFault::kSilent);
+  std::string& after = g_host->cancelAfter;
   if (after.empty() || FileText(kColorDebugFileName).find(after) == std::string::npos) return;
   after.clear();
   VxtuneCancelPrecalibration();
-  g_desktop->runningAfterCancel = VxtuneIsRunning();
+  g_host->runningAfterCancel = VxtuneIsRunning();
 }
 
 // The light of the patch on the screen, once the controls have settled.
 int MeasurePatch(double* Y, double* x, double* y) {
   g_desktop->clock.Advance(2000);
   const VirtualYxy light =
-      g_desktop->measured->Measure(g_desktop->shown[0] / 255.0, g_desktop->shown[1] / 255.0, g_desktop->shown[2] / 255.0);
+      g_host->measured->Measure(g_host->shown[0] / 255.0, g_host->shown[1] / 255.0, g_host->shown[2] / 255.0);
   *Y = light.Y;
   *x = light.x;
   *y = light.y;
   return 1;
 }
 
-void Finished(int result) { g_desktop->finished.push_back(result); }
+void Finished(int result) { g_host->finished.push_back(result); }
 
 // The 250 grey keeps at least half the distance from the white that the
 // panel's own response gives it: the contrast does not push the top levels
@@ -110,44 +81,6 @@ bool TopGreysDistinct(const VirtualMonitor& monitor, const VirtualPanel& panel) 
   return 1 - monitor.Measure(grey, grey, grey).Y / monitor.Measure(1, 1, 1).Y > own / 2;
 }
 
-// The monitor as its user left it: brightness, contrast, gains, biases
-// and the colour preset of their own, none at a maximum.
-void SetByHand(VirtualMonitor* monitor, int preset) {
-  const int settings[][2] = {{0x10, 70},  {0x12, 37},  {0x16, 240}, {0x18, 250}, {0x1A, 245},
-                             {0x6C, 120}, {0x6E, 131}, {0x70, 125}, {0x14, preset}};
-  for (const auto& s : settings) monitor->SetVcp(s[0], s[1]);
-}
-
-// The monitor's kept settings: its controls' line ("brightness contrast
-// preset red-gain red-bias ...").
-std::string ControlsOf(const VirtualMonitor& monitor) {
-  const std::string kept = monitor.KeptSettings();
-  const size_t start = kept.find('\n') + 1;
-  return kept.substr(start, kept.find('\n', start) - start);
-}
-
-// The white once the controls have settled.
-VirtualYxy SettledWhite(Desktop* desktop, const VirtualMonitor& monitor) {
-  desktop->clock.Advance(5000);
-  return monitor.Measure(1, 1, 1);
-}
-
-// The greys 16, 32 .. 240 once the controls have settled.
-std::vector<VirtualYxy> SettledGreys(Desktop* desktop, const VirtualMonitor& monitor) {
-  desktop->clock.Advance(5000);
-  std::vector<VirtualYxy> greys;
-  for (int level = 16; level <= 240; level += 16)
-    greys.push_back(monitor.Measure(level / 255.0, level / 255.0, level / 255.0));
-  return greys;
-}
-
-// The distance of two colours in the CIE 1976 u'v' diagram.
-double UvDistance(const VirtualYxy& a, const VirtualYxy& b) {
-  const auto u = [](const VirtualYxy& c) { return 4 * c.x / (-2 * c.x + 12 * c.y + 3); };
-  const auto v = [](const VirtualYxy& c) { return 9 * c.y / (-2 * c.x + 12 * c.y + 3); };
-  return std::hypot(u(a) - u(b), v(a) - v(b));
-}
-
 // The panel's own white: a monitor of that panel as it comes, its gains
 // full, warmed up.
 VirtualYxy PanelsOwnWhite(const VirtualPanel& panel) {
@@ -156,34 +89,16 @@ VirtualYxy PanelsOwnWhite(const VirtualPanel& panel) {
   return VirtualMonitor(&clock, panel).Measure(1, 1, 1);
 }
 
-std::string Figures(const VirtualYxy& c) {
-  char text[80];
-  std::snprintf(text, sizeof text, "x %.4f y %.4f Y %.2f", c.x, c.y, c.Y);
-  return text;
-}
-
 TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
-  static Desktop desktop;
-  g_desktop = &desktop;
   TempFolders folders;
   folders.MakeFolders();
+  static Desktop desktop;  // outlives the library's session
+  static Host host;
+  g_desktop = &desktop;
+  g_host = &host;
+  host.measured = &desktop.monitor;
   const auto previous = std::filesystem::current_path();
-  desktop.clock.Advance(60 * 60000);  // the monitors have warmed up
-  SetMonitorPauseFunction(AdvanceClock);
-  SetActiveVirtualDdcBus(&desktop.bus);
-  const I2cDriverEntryPoints entryPoints{VirtualGetCardInfo, VirtualI2cDeviceIoControl};
-  BindI2cDriverEntryPoints(&entryPoints);
-  desktop.source.AddScreen({virtual_desktop::kControllableId}, 0, 0, 1920, 1080);
-  std::vector<uint8_t> edid(128);
-  desktop.monitor.Edid(edid.data());
-  desktop.source.edids[virtual_desktop::kControllableId] = edid;
-  ASSERT_TRUE(virtual_desktop::WriteDefinitionFile(edid.data(), virtual_desktop::kDefinition));
-  desktop.source.AddScreen({virtual_desktop::kPlainId}, 1920, 0, 3840, 1080);
-  desktop.usbMonitor.Edid(edid.data());
-  desktop.source.edids[virtual_desktop::kPlainId] = edid;
-  ASSERT_TRUE(virtual_desktop::WriteDefinitionFile(
-      edid.data(), std::string(virtual_desktop::kDefinition) +
-                       "<InternalLUTDepth>10</InternalLUTDepth><InternalLUTChannels>3</InternalLUTChannels>"));
+  ASSERT_TRUE(desktop.WriteDefinitions(true));
   VxtuneSession().SetDisplaySource(&desktop.source);
 
   VxtuneSetFunctionPointers(ShowPatch, nullptr, nullptr, Finished, MeasurePatch);
@@ -197,7 +112,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   EXPECT_FALSE(VxtuneStartPrecalibration());  // one run at a time
   EXPECT_TRUE(host_run::ServeWhileRunning(std::chrono::seconds(120), VxtuneIsRunning, VxtuneExecuteNextStep))
       << "the run's end (120 s)";
-  EXPECT_EQ(std::vector<int>{1}, desktop.finished);
+  EXPECT_EQ(std::vector<int>{1}, host.finished);
 
   const auto folder = std::filesystem::current_path();
   EXPECT_TRUE(std::filesystem::exists(folder / kCalibrationReportFile));
@@ -232,10 +147,10 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   for (const auto& c : clipping) {
     desktop.monitor.SetVcp(0x12, 37);
     VxtuneSetParameters(2.2, 6500, c.useLuminance, c.luminance);
-    desktop.finished.clear();
-    ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+    host.finished.clear();
+    ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120)))
         << "the run's end with luminance " << c.luminance << " (120 s)";
-    EXPECT_EQ(std::vector<int>{1}, desktop.finished) << c.luminance;
+    EXPECT_EQ(std::vector<int>{1}, host.finished) << c.luminance;
     EXPECT_TRUE(TopGreysDistinct(desktop.monitor, VirtualPanel())) << c.luminance;
     const std::string report = FileText(folder / kCalibrationReportFile);
     EXPECT_NE(report.find("clips its top levels"), std::string::npos) << c.luminance << "\n" << report;
@@ -246,24 +161,24 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     EXPECT_NE(report.find(said + ": the run started at 100"), std::string::npos) << report;
   }
   VxtuneSetParameters(2.2, 6500, 1, 120);
-  desktop.finished.clear();
-  ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)));
+  host.finished.clear();
+  ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120)));
 
   // The monitor reached over USB, at the settings its user left, is
   // pre-calibrated to the targets too: its gains start at their range,
   // not at 0, and the white it is left with is the target's.
-  desktop.measured = &desktop.usbMonitor;
+  host.measured = &desktop.usbMonitor;
   SetByHand(&desktop.usbMonitor, kVirtualPresetUser);
   ASSERT_EQ(1, VxtuneSelectMonitor(1));
   VxtuneSetParameters(2.2, 6500, 1, 120);
-  desktop.finished.clear();
-  ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120))) << "the USB run's end (120 s)";
-  EXPECT_EQ(std::vector<int>{1}, desktop.finished);
-  const VirtualYxy usbWhite = SettledWhite(&desktop, desktop.usbMonitor);
+  host.finished.clear();
+  ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120))) << "the USB run's end (120 s)";
+  EXPECT_EQ(std::vector<int>{1}, host.finished);
+  const VirtualYxy usbWhite = SettledWhite(&desktop.clock, desktop.usbMonitor);
   EXPECT_NEAR(0.3127, usbWhite.x, 0.005);
   EXPECT_NEAR(0.3290, usbWhite.y, 0.005);
   EXPECT_NEAR(120, usbWhite.Y, 6);
-  EXPECT_TRUE(TopGreysDistinct(desktop.usbMonitor, OfficePanel()));
+  EXPECT_TRUE(TopGreysDistinct(desktop.usbMonitor, PanelOfKind("office")));
 
   // With the monitor's own white chosen, a run after one that aimed at
   // 5500 K leaves the panel's own white, over DDC/CI and over USB, at the
@@ -271,20 +186,20 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   const struct {
     int monitor;
     VirtualPanel panel;
-  } natives[] = {{0, VirtualPanel()}, {1, OfficePanel()}};
+  } natives[] = {{0, VirtualPanel()}, {1, PanelOfKind("office")}};
   for (const auto& c : natives) {
     const std::string label = "the native white on monitor " + std::to_string(c.monitor);
     VirtualMonitor* monitor = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
-    desktop.measured = monitor;
+    host.measured = monitor;
     ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
     for (const double kelvin : {5500.0, 0.0}) {
       VxtuneSetParameters(2.2, kelvin, 1, 120);
-      desktop.finished.clear();
-      ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+      host.finished.clear();
+      ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120)))
           << label << ": the run's end at " << kelvin << " K (120 s)";
-      EXPECT_EQ(std::vector<int>{1}, desktop.finished) << label << ", " << kelvin << " K";
+      EXPECT_EQ(std::vector<int>{1}, host.finished) << label << ", " << kelvin << " K";
     }
-    const VirtualYxy white = SettledWhite(&desktop, *monitor), own = PanelsOwnWhite(c.panel);
+    const VirtualYxy white = SettledWhite(&desktop.clock, *monitor), own = PanelsOwnWhite(c.panel);
     EXPECT_LT(UvDistance(white, own), 0.002) << label << ": " << Figures(white) << ", the panel's own " << Figures(own);
     EXPECT_NEAR(120, white.Y, 6) << label;
     const std::string report = FileText(kCalibrationReportFile);
@@ -298,9 +213,9 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   // Every control the run changed is back as the run found it (in a
   // factory colour preset as well, which writing a gain leaves), the
   // monitor's own table too, also on its first run, when the suite holds
-  // none of it to set back (a run that ended loaded its own: the monitor
-  // gets the identity it came with), and so its white and its greys; a run
-  // left after its end puts back the monitor's DSDB file too.  Over USB
+  // none of it (a run that ended loaded its own: the table read from the
+  // monitor before goes back), and so its white and its greys; a run left
+  // after its end puts back the monitor's DSDB file too.  Over USB
   // the monitor can be put only into its user preset: the report names the
   // preset it is in and the one before as its menu does, and once its user
   // has chosen the one before again on the monitor, everything is as before.
@@ -334,7 +249,7 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   for (const auto& c : stops) {
     const std::string label = std::string(c.moment) + " on monitor " + std::to_string(c.monitor);
     VirtualMonitor* monitor = c.monitor == 0 ? &desktop.monitor : &desktop.usbMonitor;
-    desktop.measured = monitor;
+    host.measured = monitor;
     SetByHand(monitor, c.preset);
     if (c.firstRun) {
       // A monitor new to the suite: its own table as it came, no record of
@@ -346,27 +261,27 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
       VxtuneSession().MonitorById(c.monitor)->Data()->SetCurvesValid(false);
     }
     const std::string before = ControlsOf(*monitor), keptBefore = monitor->KeptSettings();
-    const VirtualYxy whiteBefore = SettledWhite(&desktop, *monitor);
-    const std::vector<VirtualYxy> greysBefore = SettledGreys(&desktop, *monitor);
+    const VirtualYxy whiteBefore = SettledWhite(&desktop.clock, *monitor);
+    const std::vector<VirtualYxy> greysBefore = SettledGreys(&desktop.clock, *monitor);
     ASSERT_EQ(1, VxtuneSelectMonitor(c.monitor));
     EXPECT_EQ(before, ControlsOf(*monitor)) << label << ": the selection changed the monitor";
     char dsdb[256];
     VxtuneGetMonitorDSDBFileName(c.monitor, dsdb, sizeof dsdb);
     const std::string dsdbBefore = FileText(folders.data / dsdb);
     VxtuneSetParameters(2.2, 6500, c.useLuminance, 120);
-    desktop.finished.clear();
-    desktop.cancelAfter = c.trace ? c.trace : "";
-    desktop.runningAfterCancel = c.trace != nullptr;
-    ASSERT_TRUE(host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120)))
+    host.finished.clear();
+    host.cancelAfter = c.trace ? c.trace : "";
+    host.runningAfterCancel = c.trace != nullptr;
+    ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120)))
         << "the cancelled run's end, " << label << " (120 s)";
-    EXPECT_TRUE(desktop.cancelAfter.empty()) << label << ": the run never got there";
-    EXPECT_EQ(std::vector<int>{c.result}, desktop.finished) << label;
+    EXPECT_TRUE(host.cancelAfter.empty()) << label << ": the run never got there";
+    EXPECT_EQ(std::vector<int>{c.result}, host.finished) << label;
     if (!c.trace) {
-      const VirtualYxy adjusted = SettledWhite(&desktop, *monitor);
+      const VirtualYxy adjusted = SettledWhite(&desktop.clock, *monitor);
       EXPECT_NEAR(120, adjusted.Y, 6) << label << ": the run did not adjust the monitor";
       VxtuneCancelPrecalibration();  // the host leaves the run
     }
-    EXPECT_FALSE(desktop.runningAfterCancel) << label;
+    EXPECT_FALSE(host.runningAfterCancel) << label;
     EXPECT_FALSE(VxtuneIsRunning());
     const std::string report = FileText(kCalibrationReportFile);
     const char* ending = c.trace ? "The run stopped before its end" : "its settings were left before their profile";
@@ -383,26 +298,32 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
       EXPECT_NE(report.find(said), std::string::npos) << label << "\n" << report;
     }
     if (c.monitor == 1) {
-      const char* table = !c.firstRun  ? "own table is set back to the one"
-                          : c.trace    ? "own table is as it was before the run"
-                                       : "is set to the identity, the table a monitor comes with";
+      // A table the suite holds gives way to the identity at the run's start.
+      const char* table = c.firstRun && c.trace ? "own table is as it was before the run"
+                                                : "own table is set back to the one it had before the run";
       EXPECT_NE(report.find(table), std::string::npos) << label << "\n" << report;
     }
     if (!c.trace) EXPECT_TRUE(dsdbBefore == FileText(folders.data / dsdb)) << label << ": the DSDB file is not as before";
+    // The host is told, once, what the monitor did not get back: its
+    // preset, as the monitor's menu names it.
+    char controls[256], presetName[256];
+    EXPECT_EQ(c.presetBack ? 0 : 2, VxtuneGetNotGivenBack(controls, presetName, 256)) << label;
+    EXPECT_STREQ(c.presetBack ? "" : "6500 K", presetName) << label;
+    EXPECT_EQ(0, VxtuneGetNotGivenBack(controls, presetName, 256)) << label << ": told twice";
     if (!c.presetBack) monitor->SetVcp(0x14, c.preset);  // as its user chooses it again on the monitor
     EXPECT_EQ(before, ControlsOf(*monitor)) << label;
-    // The identity a monitor new to the suite gets back after a run's end
-    // goes through the table's own 10-bit steps (the monitor came with an
-    // exact one): within one step, its greys within the steps' light.
+    // The table a monitor new to the suite gets back after a run's end goes
+    // through the table's own 10-bit words (the monitor came with an exact
+    // identity): within half a step, its greys within the steps' light.
     const bool stepped = !c.trace && c.firstRun;
-    EXPECT_LE(KeptTablesDifference(keptBefore, monitor->KeptSettings()), stepped ? 1.0 / 1023 : 0.0)
+    EXPECT_LE(KeptTablesDifference(keptBefore, monitor->KeptSettings()), stepped ? 0.5 / 1023 : 0.0)
         << label << ": the monitor's own table is not the one it had";
     const double uv = stepped ? 1e-3 : 1e-9, share = stepped ? 0.01 : 1e-9;
-    const VirtualYxy whiteAfter = SettledWhite(&desktop, *monitor);
+    const VirtualYxy whiteAfter = SettledWhite(&desktop.clock, *monitor);
     EXPECT_NEAR(whiteBefore.Y, whiteAfter.Y, 1e-9) << label;
     EXPECT_NEAR(whiteBefore.x, whiteAfter.x, 1e-12) << label;
     EXPECT_NEAR(whiteBefore.y, whiteAfter.y, 1e-12) << label;
-    const std::vector<VirtualYxy> greysAfter = SettledGreys(&desktop, *monitor);
+    const std::vector<VirtualYxy> greysAfter = SettledGreys(&desktop.clock, *monitor);
     for (size_t i = 0; i < greysBefore.size(); ++i) {
       EXPECT_LT(UvDistance(greysBefore[i], greysAfter[i]), uv)
           << label << ", grey " << 16 * (i + 1) << ": " << Figures(greysAfter[i]) << ", before "
@@ -411,22 +332,61 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     }
   }
 
+  // Over USB, in the factory preset "6500 K" with a table of its own, new
+  // to the suite: a run that ended is left (the measuring after it
+  // stopped), and the pre-calibration runs again and is stopped in its
+  // middle.  Each time the monitor gets back the table and controls it had
+  // before the first run, and its host is told that its preset could not
+  // be set back; once its user chooses it in the monitor's menu, the
+  // monitor is as it was, and so are its white and greys.
+  host.measured = &desktop.usbMonitor;
+  SetByHand(&desktop.usbMonitor, kVirtualPreset6500);
+  const double own[3] = {1.05, 1.00, 0.97};
+  SetOwnTable(&desktop.usbMonitor, own);
+  desktop.usb.device.RoundTablesToWords();
+  VxtuneDeleteMonitorDSDBFile(1);
+  VxtuneSession().MonitorById(1)->Data()->SetCurvesValid(false);
+  ASSERT_EQ(1, VxtuneSelectMonitor(1));
+  VxtuneSetParameters(2.2, 6500, 1, 120);
+  const std::string keptBefore = desktop.usbMonitor.KeptSettings();
+  const VirtualYxy whiteBefore = SettledWhite(&desktop.clock, desktop.usbMonitor);
+  const std::vector<VirtualYxy> greysBefore = SettledGreys(&desktop.clock, desktop.usbMonitor);
+  for (const char* trace : {static_cast<const char*>(nullptr), "Setting Gains(RGB)"}) {
+    const std::string label = trace ? "the second run, stopped" : "the first run, left after its end";
+    host.finished.clear();
+    host.cancelAfter = trace ? trace : "";
+    ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120))) << label << " (120 s)";
+    EXPECT_EQ(std::vector<int>{trace ? 0 : 1}, host.finished) << label;
+    if (!trace) VxtuneCancelPrecalibration();
+    char controls[256], presetName[256];
+    EXPECT_EQ(2, VxtuneGetNotGivenBack(controls, presetName, 256)) << label;
+    EXPECT_STREQ("6500 K", presetName) << label;
+    EXPECT_EQ(0, KeptTablesDifference(keptBefore, desktop.usbMonitor.KeptSettings())) << label;
+  }
+  desktop.usbMonitor.SetVcp(0x14, kVirtualPreset6500);  // its user chooses "6500 K" in the monitor's menu
+  EXPECT_EQ(keptBefore, desktop.usbMonitor.KeptSettings());
+  const VirtualYxy whiteAfter = SettledWhite(&desktop.clock, desktop.usbMonitor);
+  EXPECT_LT(UvDistance(whiteBefore, whiteAfter), 1e-9) << Figures(whiteAfter) << ", before " << Figures(whiteBefore);
+  EXPECT_NEAR(whiteBefore.Y, whiteAfter.Y, 1e-9 * whiteBefore.Y);
+  const std::vector<VirtualYxy> greysAfter = SettledGreys(&desktop.clock, desktop.usbMonitor);
+  for (size_t i = 0; i < greysBefore.size(); ++i) EXPECT_NEAR(greysBefore[i].Y, greysAfter[i].Y, 1e-9) << 16 * (i + 1);
+
   // The monitor stops answering in the middle of the white loop: the run
   // fails (9) with the white off target.  The next run, with the monitor
   // answering again, adjusts it and reaches the target.
-  desktop.measured = &desktop.monitor;
+  host.measured = &desktop.monitor;
   ASSERT_EQ(1, VxtuneSelectMonitor(0));
   desktop.monitor.SetVcp(0x16, 60);  // a reddish white to be mended
   for (const int silentAt : {4, 0}) {
     VxtuneSetParameters(2.2, 6500, 1, 120);
-    desktop.finished.clear();
-    desktop.patches = 0;
-    desktop.silentAtPatch = silentAt;
-    const bool ended = host_run::RunUntilFinished(desktop.finished, std::chrono::seconds(120));
+    host.finished.clear();
+    host.patches = 0;
+    host.silentAtPatch = silentAt;
+    const bool ended = host_run::RunUntilFinished(host.finished, std::chrono::seconds(120));
     desktop.bus.ClearFault();
     ASSERT_TRUE(ended) << "the run's end with the monitor silent at patch " << silentAt << " (120 s)";
-    EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, desktop.finished) << silentAt;
-    EXPECT_GE(desktop.patches, silentAt) << silentAt;
+    EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, host.finished) << silentAt;
+    EXPECT_GE(host.patches, silentAt) << silentAt;
   }
   const VirtualYxy mended = desktop.monitor.Measure(1, 1, 1);
   EXPECT_NEAR(0.3127, mended.x, 0.005);

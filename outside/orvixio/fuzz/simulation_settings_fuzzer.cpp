@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (settings.strip < 1 || settings.tablePitch[0] < 1 || settings.tablePitch[1] < 1 || settings.sensor[2] < 1 ||
-      settings.sensor[3] < 1 || !(settings.noise >= 0))
+      settings.sensor[3] < 1 || !(settings.noise >= 0) || !(settings.readingTime >= 0 && settings.readingTime <= 10))
     std::abort();
   return 0;
 }

@@ -2,8 +2,9 @@
 // frame opens at the screen's top-left corner with a client area of
 // 1012 x 675 and cannot be maximised or resized; its place stored under
 // "Window" when it closes (command 210 through its close command) is where
-// the next start puts it; the data folders exist after a start; the About
-// box of the Help menu shows the program's picture.
+// the next start puts it; every way Windows ends the program ends it
+// cleanly; the data folders exist after a start; the About box of the Help
+// menu shows the program's picture.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "framework/core/registry_tree.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/display_window_win32.h"
 #include "wizard/core/tests/process_windows.h"
 #include "wizard/core/tests/screen_picture.h"
 
@@ -192,5 +194,47 @@ TEST(VxpilotFrame, WindowPlaceSurvivesARestart) {
   EXPECT_EQ(again.bottom, placed.bottom);
   PostMessageA(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(second.Exit(), 0u);
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kFrameworkKey);
+}
+
+// Every way Windows ends the program from outside, with nothing at stake:
+// a plain WM_CLOSE (another program's: "End task", taskkill), the end of
+// the session (the query, then the end, as Windows sends them) and its
+// frame destroyed by another X client (Wine keeps a frame that shows
+// nowhere).  Each ends Vxpilot by itself with exit code 0, its place kept
+// as it closed; and the next start shows its own frame, not handing over
+// to a process without one.
+TEST(VxpilotFrame, EveryWayWindowsEndsItEndsItCleanly) {
+  const struct {
+    const char* way;
+    void (*end)(HWND frame);
+  } ways[] = {
+      {"WM_CLOSE from another program", [](HWND frame) { PostMessageA(frame, WM_CLOSE, 0, 0); }},
+      {"the session's end",
+       [](HWND frame) {
+         DWORD_PTR agreed = 0;
+         SendMessageTimeoutA(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kTimeoutMs, &agreed);
+         EXPECT_EQ(agreed, DWORD_PTR(TRUE)) << "nothing at stake";
+         SendMessageTimeoutA(frame, WM_ENDSESSION, agreed, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kTimeoutMs, &agreed);
+       }},
+      {"its frame destroyed from outside", [](HWND frame) { EXPECT_TRUE(test_display::DestroyFromOutside(frame)); }},
+  };
+  int shift = 0;
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    Vxpilot program;
+    HWND frame = program.Frame();
+    ASSERT_NE(frame, nullptr) << "a start after the one before ended shows its frame";
+    ASSERT_TRUE(program.Idle());
+    RECT placed{};
+    GetWindowRect(frame, &placed);
+    OffsetRect(&placed, 40 + 20 * shift++ - placed.left, 30 - placed.top);
+    MoveWindow(frame, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, TRUE);
+    w.end(frame);
+    EXPECT_EQ(program.Exit(), 0u);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%ld %ld %ld %ld", placed.left, placed.top, placed.right, placed.bottom);
+    EXPECT_EQ(StoredWindow(), expected) << "its place kept as it closed";
+  }
   QsaDeleteRegistryKey(HKEY_CURRENT_USER, kFrameworkKey);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
 #include "wizard/monitor/vx_monitor_mode_page_win32.h"
@@ -67,17 +68,7 @@ class Keyboard {
   static bool FocusMarked(HWND item) {
     RECT rect{};
     GetWindowRect(item, &rect);
-    const int width = rect.right - rect.left;
-    const std::vector<uint32_t> shown = vxpilot_driver::ScreenPixels(rect);
-    for (size_t row = 0; width > 0 && row < shown.size() / size_t(width); ++row) {
-      int changes = 0;
-      for (int x = 1; x < width; ++x) {
-        const uint32_t a = shown[row * width + x - 1], b = shown[row * width + x];
-        if ((a == 0 && b == 0xFFFFFF) || (a == 0xFFFFFF && b == 0)) ++changes;
-      }
-      if (changes >= 6) return true;
-    }
-    return false;
+    return wizard_test::ShowsFocusMark(vxpilot_driver::ScreenPixels(rect), rect.right - rect.left);
   }
   std::string WizardName() const { return vxpilot_driver::TextOf(GetDlgItem(d_.Wizard(), kWizardNameItem)); }
   bool Shows(const Step& step) const {

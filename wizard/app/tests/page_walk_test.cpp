@@ -4,16 +4,20 @@
 // the window goes to each step the mode offers (a step that waits for a
 // choice, such as the ambient light steps, is made available by setting
 // its conditions for the visit; the advanced printer walk reaches its last
-// page with a printer chosen).  On every page the help pane shows the
-// step's title and help (never the missing-file text), its titles stand out
-// from what lies behind them, every text fits its control, no two controls
-// overlap, every control lies inside the page and every picture the page
-// names or its picture controls show is there.  A picture of each page is saved in "pages" beside this
-// test's build.
+// page with a printer chosen, the editor's pages after it a printer profile
+// and a test image loaded).  On every page the help pane shows the step's
+// title and help (never the missing-file text), its titles stand out from
+// what lies behind them, every text fits its control, no two controls
+// overlap, every control lies inside the page, every picture the page
+// names or its picture controls show is there, and after Tab and after the
+// About box opened over it and closed the window shows all of what it
+// draws.  A picture of each page is saved in "pages" beside this test's
+// build.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "framework/core/object_list.h"
+#include "framework/core/tests/dialog_watcher_win32.h"
 #include "imaging/views/picture_controls_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/app/tests/page_layout_check.h"
@@ -29,6 +34,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/text_contrast.h"
+#include "wizard/core/vx_about_dialog_win32.h"
 #include "wizard/core/vx_current_device.h"
 #include "wizard/core/vx_device_instrument.h"
 #include "wizard/core/vx_path.h"
@@ -38,11 +44,13 @@
 #include "wizard/print/tests/every_wizard.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
+#include "wizard/print/vx_editor_load_page_win32.h"
 #include "wizard/print/vx_editor_wizard_win32.h"
 #include "wizard/print/vx_printer_wizard.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 #include "wizard/print/vx_printer_wizard_win32.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
+#include "wizard/print/vx_test_image_page_win32.h"
 
 namespace fs = std::filesystem;
 
@@ -124,7 +132,48 @@ class PageWalk : public wizard_test::MainWizardRun {
       for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
     ReadHelpPages(where);
     LookAtEveryTick(*page, where);
+    LookAfterFocusAndAbout(where);
     ++looked_;
+  }
+
+  // The window as it shows itself after the focus went on (Tab, as the
+  // dialog manager moves it) and after the About box was opened over the
+  // page and closed (the frame hands the focus back to the control that
+  // had it): as it draws itself whole, no part of it blank or left out.
+  void LookAfterFocusAndAbout(const std::string& where) {
+    const HWND tabbed = GetNextDlgTabItem(wizard_.GetHWND(), GetFocus(), FALSE);
+    SetFocus(tabbed);
+    ExpectDrawnWhole(where + " after Tab");
+    OpenAndCloseAbout();
+    SetFocus(tabbed);
+    ExpectDrawnWhole(where + " after the About box");
+  }
+  // The About box, as the Help menu opens it, closed with Return once shown.
+  static void OpenAndCloseAbout() {
+    const std::string text = QsaGetString(90004);
+    const std::wstring title(text.begin(), text.end());
+    std::atomic<bool> closed{false};
+    test_boxes::DialogWatcher watcher(10, [&](const std::vector<HWND>& dialogs) {
+      for (HWND about : dialogs) {
+        wchar_t shown[128] = {};
+        InternalGetWindowText(about, shown, 128);  // no message to the test's thread, which waits for this one
+        if (title == shown && !closed.exchange(true)) PostMessageA(about, WM_KEYDOWN, VK_RETURN, 0);
+      }
+    });
+    auto* about = new TVxAboutDialog;
+    about->DoModal(0, nullptr);
+    about->Release();
+  }
+  // What the window shows once its pending paints are done, against what
+  // it shows drawn whole.
+  void ExpectDrawnWhole(const std::string& what) {
+    RedrawWindow(host_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::vector<uint32_t> shown = wizard_test::DrawnPixels(host_);
+    RedrawWindow(host_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::vector<uint32_t> whole = wizard_test::DrawnPixels(host_);
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < whole.size(); ++i) differ += shown[i] != whole[i];
+    if (differ > 0) ADD_FAILURE() << what << ": " << differ << " pixels differ from the window drawn whole";
   }
 
   // The page's texts once each of its tick boxes is clicked the other way
@@ -241,6 +290,14 @@ class PageWalk : public wizard_test::MainWizardRun {
     if (printer && std::string(walk.name) == "printer_advanced") printer->printerName = "Office Proofer";
   }
 
+  // What a user gives the editor on its pages, so that the pages after
+  // them show whole: a printer profile to edit, a test image.
+  static void GiveTheEditorWhatItAsks(TVxWizardPage* page) {
+    if (auto* load = dynamic_cast<TVxEditorLoadProfilePage*>(page)) EXPECT_EQ(load->ChooseFile(EDITED_PROFILE), kQsaOk);
+    if (auto* image = dynamic_cast<TVxDCLoadTestImagePage*>(page))
+      EXPECT_EQ(image->LoadImage((std::string(TEST_OUTPUT_DIR) + "/walk_test_image.jpg").c_str()), kQsaOk);
+  }
+
   // The wizard of the walk from the start page, then every step its mode offers.
   void Walk(const WizardMode& walk) {
     ClickStartItem(walk.button);
@@ -260,6 +317,7 @@ class PageWalk : public wizard_test::MainWizardRun {
       QsaSendCommand(&wizard_, kVxCmdRepublishSteps, 0);  // the step list as the conditions make it
       ASSERT_TRUE(GoToStep(step.stepNumber)) << walk.name << ": step " << step.stepNumber;
       Look(std::string(walk.name) + "_" + std::to_string(step.stepNumber));
+      if (std::string(walk.name) == "editor") GiveTheEditorWhatItAsks(wizard_.GetCurrentPage());
     }
     ReturnToStart();
   }

@@ -1,5 +1,6 @@
 // The application shell, through the probe program started as separate
-// processes: the single instance and its command-line hand-over, and the
+// processes: the single instance and its command-line hand-over (never to
+// an instance without a frame that shows), the end of the session, and the
 // settings trees across a quit and the next start.
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include "framework/core/kesa_app.h"
 #include "framework/core/registry_tree.h"
 #include "framework/core/system_services.h"
+#include "framework/core/tests/display_window_win32.h"
 
 namespace {
 
@@ -117,6 +119,15 @@ class AppShell : public ::testing::Test {
     return process.hProcess;
   }
 
+  // The first instance, once it runs (it recorded its command line), and
+  // its frame as the section names it (null when it does not run).
+  HANDLE StartFirst(HWND* frame) {
+    HANDLE first = StartProbe(" /first");
+    const bool runs = first && RecordsWhenThere(1).size() == 1;
+    *frame = runs ? reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow)) : nullptr;
+    return first;
+  }
+
   // The records once there are at least count of them (or the time-out).
   std::vector<std::string> RecordsWhenThere(size_t count) {
     DWORD start = GetTickCount();
@@ -151,11 +162,9 @@ TEST_F(AppShell, SecondInstanceHandsItsCommandLineToTheFirst) {
 }
 
 TEST_F(AppShell, CommandLineOf4096CharactersArrivesAsItsFirst4095AndRestoresTheFirst) {
-  HANDLE first = StartProbe(" /first");
-  ASSERT_NE(first, nullptr);
-  ASSERT_EQ(RecordsWhenThere(1).size(), 1u);
-  HWND frame = reinterpret_cast<HWND>(static_cast<uintptr_t>(section_->frameWindow));
-  ASSERT_TRUE(IsWindow(frame));
+  HWND frame = nullptr;
+  HANDLE first = StartFirst(&frame);
+  ASSERT_TRUE(first && IsWindow(frame));
   ShowWindow(frame, SW_SHOWMINIMIZED);
   ASSERT_TRUE(IsIconic(frame));
 
@@ -173,20 +182,74 @@ TEST_F(AppShell, CommandLineOf4096CharactersArrivesAsItsFirst4095AndRestoresTheF
   EXPECT_EQ(WaitForExit(first), 0u);
 }
 
-TEST_F(AppShell, StoredWindowIsUsedOnlyWhenItIsAFrameOfTheProgram) {
-  // A window of another class, and one of the frame class in another program.
-  for (const char* className : {"ProbeForeignWindow", "KesaFrameWindow"}) {
-    HWND window = MakeCountingWindow(className);
+// The section names a window that is no frame of the program, or one that
+// is gone (its process lost its frame): no hand-over goes there, and the
+// start runs as the instance itself, which the next start finds.
+TEST_F(AppShell, AStartHandsOverOnlyToAFrameOfTheProgramAndElseRunsItself) {
+  const struct {
+    const char* what;
+    const char* className;
+    bool gone;
+  } windows[] = {
+      {"a window of another class", "ProbeForeignWindow", false},
+      {"a frame of another program", "KesaFrameWindow", false},
+      {"a frame that is gone", "KesaFrameWindow", true},
+  };
+  for (const auto& stored : windows) {
+    SCOPED_TRACE(stored.what);
+    std::remove(RecordPath().c_str());
+    HWND window = MakeCountingWindow(stored.className);
     ASSERT_NE(window, nullptr);
+    if (stored.gone) DestroyWindow(window);
     gHandOverMessages = 0;
     section_->instanceFlag = 1;
     section_->frameWindow = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
-    EXPECT_EQ(WaitForExit(StartProbe(" forged.txt /quit")), 0u) << className;
-    EXPECT_EQ(gHandOverMessages, 0) << className;
-    EXPECT_TRUE(ReadRecords().empty()) << className;
-    DestroyWindow(window);
-    UnregisterClassA(className, GetModuleHandleA(nullptr));
+    std::string line;
+    EXPECT_EQ(WaitForExit(StartProbe(" forged.txt /quit", &line)), 0u);
+    EXPECT_EQ(gHandOverMessages, 0);
+    EXPECT_EQ(ReadRecords(), std::vector<std::string>{line}) << "the start ran as the instance";
+    EXPECT_EQ(section_->instanceFlag, 0) << "and left the section free as it ended";
+    if (!stored.gone) DestroyWindow(window);
+    UnregisterClassA(stored.className, GetModuleHandleA(nullptr));
   }
+}
+
+// A first instance whose frame another X client destroyed (Wine keeps the
+// frame, which shows nowhere) ends by itself, and the next start runs
+// rather than hand its command line to a process nobody sees.
+TEST_F(AppShell, AnInstanceWhoseFrameShowsNowhereEndsAndTheNextStartRuns) {
+  HWND frame = nullptr;
+  HANDLE first = StartFirst(&frame);
+  ASSERT_TRUE(first && IsWindow(frame));
+  ASSERT_TRUE(test_display::DestroyFromOutside(frame));
+  EXPECT_EQ(WaitForExit(first), 0u);
+  std::string line;
+  EXPECT_EQ(WaitForExit(StartProbe(" /quit", &line)), 0u);
+  const std::vector<std::string> records = ReadRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1], line);
+}
+
+// The end of the session, as Windows sends it to the frame: the program
+// agrees (it holds no work) and, once the session ends, shuts down there
+// and then, its settings written, before the system ends the process.
+TEST_F(AppShell, TheSessionsEndShutsTheProgramDownBeforeItEnds) {
+  const std::string frameworkKey = std::string(kProbeKey) + "\\Framework";
+  HWND frame = nullptr;
+  HANDLE first = StartFirst(&frame);
+  ASSERT_TRUE(first && IsWindow(frame));
+  QsaDeleteRegistryKey(HKEY_CURRENT_USER, kProbeKey);
+  DWORD_PTR agreed = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(frame, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kTimeoutMs,
+                                  &agreed));
+  EXPECT_EQ(agreed, DWORD_PTR(TRUE));
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(frame, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kTimeoutMs, &ignored);
+  EXPECT_EQ(WaitForExit(first), 0u);
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, frameworkKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS)
+      << "the settings written as the program shut down";
+  if (key) RegCloseKey(key);
 }
 
 TEST(InstanceSection, HandedCommandLineIsBoundedText) {

@@ -5,7 +5,8 @@ and the print roads' programs, with --close-at) up to a long step, waits
 there for a moment the program shows (a patch on the screen, a ramp in the
 video card, a progress bar, a page's status) and closes the program with
 its close button, File > Quit, Control+Q or Alt+F and Quit (the keys
-pressed in the measuring window in front).  A row may close a measuring window instead (the small one with
+pressed in the measuring window in front), with another program's plain
+WM_CLOSE, or by ending the session.  A row may close a measuring window instead (the small one with
 Alt+F4, the one over the whole screen with its close): that must stop the
 work as the window's stop does, both windows gone and the page as after
 the stop (the road program checks it), before File > Quit.  Each row then
@@ -14,7 +15,8 @@ wants:
 - the program ended by itself with exit code 0 and no crash box (the road
   program checks both);
 - the question the page asks before quitting, answered Yes, and no other
-  box from the close on;
+  box from the close on but the one telling what the monitor could not
+  get back;
 - the video card's ramp (the virtual card's file, VMONITOR_CARD) back as it
   was before the program started;
 - no profile saved, no file left behind in the user's folders or the
@@ -45,22 +47,35 @@ PROFILE_UNSAVED = "The profile has not been saved. Quit anyway?"
 # A pre-calibration that ended is given back when the run is left; the
 # question says so first.
 GIVEN_BACK = "Leaving now sets the monitor back to the settings it had before its automatic adjustment. "
+# What the monitor could not get back is told as it is given back: over
+# USB it cannot be put into its factory preset.
+PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6500 K\", which it had before its "
+                   "automatic adjustment: choose \"6500 K\" again in the monitor's own menu.")
 
-# (road, long step, moment, how the user closes, the question asked).  The
-# monitor road is the advanced one, with the pre-calibration through Vxtune
-# (over DDC/CI; monitor-usb: over the monitor's USB cable).  The road
-# program checks the monitor as a pre-calibration row left it: a stopped
-# run gives back the controls, the preset and the table it found, and so
-# does one that ended ("ended": the measuring that follows it stopped, or
-# the program quit) before its profile was saved.
+# (road, long step, moment, how the user closes, the boxes asked: one
+# text, or a list of them).  The monitor road is the advanced one, with
+# the pre-calibration through Vxtune (over DDC/CI; monitor-usb: over the
+# monitor's USB cable), from the monitor in its factory preset "6500 K"
+# with a table of its own.  The road program checks the monitor as a
+# pre-calibration row left it: a stopped run gives back the controls, the
+# preset and the table it found, and so does one that ended ("ended": the
+# measuring that follows it stopped, or the program quit) before its
+# profile was saved, and one run again after such a stop ("again") what
+# the first found; the preset, which over USB cannot be given back, is
+# told.
 # How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q,
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
 # measuring window closed), "field" (the window over the whole screen
-# closed).
+# closed), "request" (a plain WM_CLOSE posted to the frame, as "End task"
+# and taskkill do), "session" (the session's query and end, as Windows
+# sends them).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", MEASURING_LOST),
+        # The session's end asks as quitting does, and the program gives
+        # the card back as it ends there and then.
+        ("monitor-easy", "measuring", "third-patch", "session", MEASURING_LOST),
         ("monitor-easy", "optimising", "first-ramp", "close", MEASURING_LOST),
         ("monitor-easy", "optimising", "twentieth-ramp", "quit", MEASURING_LOST),
         ("monitor-easy", "measuring", "chart-colour", "close", MEASURING_LOST),
@@ -80,8 +95,9 @@ ROWS = {
         ("monitor-easy", "measuring", "chart-colour", "menu", MEASURING_LOST),
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
         ("monitor", "pre-calibration", "ended", "indicator", None),
-        ("monitor-usb", "pre-calibration", "later", "indicator", None),
-        ("monitor-usb", "pre-calibration", "ended", "quit", GIVEN_BACK + MEASURING_LOST),
+        ("monitor-usb", "pre-calibration", "later", "indicator", PRESET_NOT_BACK),
+        ("monitor-usb", "pre-calibration", "ended", "quit", [GIVEN_BACK + MEASURING_LOST, PRESET_NOT_BACK]),
+        ("monitor-usb", "pre-calibration", "again", "keys", [MEASURING_LOST, PRESET_NOT_BACK]),
         ("projector", "positioning", "gradient", "field", None),
     ],
     "print": [
@@ -89,6 +105,9 @@ ROWS = {
         ("printer-handheld", "printing", "dialog-taken", "close", None),
         ("printer-handheld", "measuring", "first-strip", "close", MEASUREMENTS_LOST),
         ("printer-handheld", "measuring", "key-pressed", "quit", MEASUREMENTS_LOST),
+        # Another program's plain WM_CLOSE ("End task", taskkill) asks as the
+        # close button does, and the program ends as after it.
+        ("printer-handheld", "measuring", "first-strip", "request", MEASUREMENTS_LOST),
         ("printer-table", "measuring", "scanning", "quit", MEASUREMENTS_LOST),
         ("printer-handheld", "profile", "half", "close", STOP_CALCULATION),
         ("scanner", "profile", "started", "close", STOP_CALCULATION),
@@ -99,6 +118,8 @@ ROWS = {
 }
 
 HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys": (":keys", "Control+Q"),
+        "request": (":request", "WM_CLOSE from another program"),
+        "session": (":session", "the session's end"),
         "indicator": (":indicator", "small measuring window closed"),
         "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
 
@@ -204,8 +225,9 @@ def run_row(windows, work, row):
     if not any("Vxpilot ended after " in line for line in lines):
         faults.append("the road did not see Vxpilot end by itself")
     asked = [line.split("the close asked: ", 1)[1] for line in lines if "the close asked: " in line]
-    if asked != ([question] if question else []):
-        faults.append("the close asked %s, not %s" % (asked or "nothing", [question] if question else "nothing"))
+    wanted = question if isinstance(question, list) else [question] if question else []
+    if asked != wanted:
+        faults.append("the close asked %s, not %s" % (asked or "nothing", wanted or "nothing"))
     if read_card(card) != SEED:
         faults.append("the card's ramp is not the one before the program started")
     faults += left_behind(before, snapshot(windows))

@@ -737,4 +737,29 @@ TEST(VxpilotMainObject, StartMakesTheDataFoldersAndARefusedQuitIsSilent) {
   DropHost(host);
 }
 
+// The shut-down closes the main wizard before the preference trees are
+// written and freed, also when no quit closed it before (a frame gone
+// without one once left the wizards to the main object's end, and a
+// printer wizard then wrote its settings into the freed tree): what the
+// main wizard keeps in the preferences, the wizard chosen, reaches the
+// registry.
+TEST(VxpilotMainObject, ShutDownClosesTheWizardBeforeThePreferencesAreWritten) {
+  constexpr const char* kUserKey = "Software\\Kesa\\Orvix Pilot";
+  wizard_test::SetUpPicturesAndStyles();
+  HWND host = MakeHost();
+  ClockScope clock(RunningClock);
+  wizard_test::ConfigureSimulation("devices = none");
+  RegDeleteKeyValueA(HKEY_CURRENT_USER, kUserKey, "WizardType");
+  TMainObj* mainObject = QsaCreateMainObject();
+  ASSERT_EQ(mainObject->Start(), kQsaOk);
+  static_cast<TVxTintsmithMainObj*>(mainObject)->GetMainWizard()->Selection().wizardType = kVxScannerWizard;
+  EXPECT_EQ(mainObject->Shutdown(), kQsaOk);
+  DWORD type = 0, size = sizeof type;
+  EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, kUserKey, "WizardType", RRF_RT_REG_DWORD, nullptr, &type, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(type, DWORD(kVxScannerWizard));
+  mainObject->Release();
+  DropHost(host);
+}
+
 }  // namespace

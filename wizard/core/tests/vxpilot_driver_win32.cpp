@@ -374,6 +374,16 @@ bool Driver::Close() {
   return EndsCleanly("its close button");
 }
 
+bool Driver::EndSession() {
+  constexpr UINT kAnswerMs = 120000;
+  DWORD_PTR agreed = FALSE, ignored = 0;
+  if (!SendMessageTimeoutA(frame_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kAnswerMs, &agreed))
+    return Fail("Vxpilot does not answer the end of the session within two minutes");
+  SendMessageTimeoutA(frame_, WM_ENDSESSION, agreed, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kAnswerMs, &ignored);
+  if (!agreed) return Fail("Vxpilot refused the end of the session");
+  return EndsCleanly("the end of the session");
+}
+
 namespace {
 
 // The words of the ways to close after STEP:MOMENT, and how the log tells them.
@@ -382,10 +392,17 @@ const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButto
                                                        {"keys", Closing::kShortcut},
                                                        {"indicator", Closing::kSmallWindow},
                                                        {"field", Closing::kScreenWindow},
-                                                       {"menu", Closing::kMenuKeys}};
-const char* const kHowTexts[] = {"with the close button", "through File > Quit", "with Control+Q",
+                                                       {"menu", Closing::kMenuKeys},
+                                                       {"request", Closing::kCloseRequest},
+                                                       {"session", Closing::kSessionEnd}};
+const char* const kHowTexts[] = {"with the close button",
+                                 "through File > Quit",
+                                 "with Control+Q",
                                  "closing the small measuring window with Alt+F4",
-                                 "closing the window over the whole screen", "through File > Quit opened with Alt+F"};
+                                 "closing the window over the whole screen",
+                                 "through File > Quit opened with Alt+F",
+                                 "with a plain WM_CLOSE from another program",
+                                 "ending the session"};
 
 bool CoversScreen(HWND window) {
   RECT r{};
@@ -440,6 +457,11 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
     case Closing::kFileQuit: ended = Quit(); break;
     case Closing::kShortcut: ended = QuitWithShortcut(); break;
     case Closing::kMenuKeys: ended = Quit(FrontWindow()); break;
+    case Closing::kCloseRequest:
+      PostMessageA(frame_, WM_CLOSE, 0, 0);
+      ended = EndsCleanly("a plain WM_CLOSE");
+      break;
+    case Closing::kSessionEnd: ended = EndSession(); break;
     default: ended = CloseMeasuringWindow(closing.how, stopped) && Quit(); break;
   }
   const std::vector<std::string> boxes = BoxTexts();

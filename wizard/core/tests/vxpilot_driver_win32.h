@@ -88,9 +88,12 @@ class ScreenProfile {
 // the measuring window in front (else in the frame); "STEP:MOMENT:indicator"
 // closes the small measuring window with Alt+F4 and "STEP:MOMENT:field"
 // the one over the whole screen with its close, each a stop, before File >
-// Quit.  Empty: the road goes through.
+// Quit; "STEP:MOMENT:request" posts a plain WM_CLOSE to the frame, as
+// another program ("End task", taskkill) does, and "STEP:MOMENT:session"
+// ends the session as Windows does (EndSession).  Empty: the road goes
+// through.
 struct Closing {
-  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys };
+  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest, kSessionEnd };
   std::string step, moment;
   How how = kCloseButton;
 
@@ -118,6 +121,10 @@ class Driver {
   bool StarterEnds();
   // The close button; the program must end by itself with exit code 0.
   bool Close();
+  // The end of the session as Windows sends it to the frame: the query
+  // (its questions answered Yes), then the end; the program must agree
+  // and end by itself with exit code 0.
+  bool EndSession();
   // File > Quit through the menu bar, as a user opens it (with Alt+F in the
   // window given, else from the frame); the program must end by itself with
   // exit code 0.

@@ -61,6 +61,14 @@ int Cancel() {
   if (g_fake.workerAlive) g_fake.requests = {{4, 0}};
   return 1;
 }
+int NotGivenBack(char* controls, char* preset, int size) {
+  Log("notGivenBack");
+  const int told = g_fake.notGivenBack;
+  std::snprintf(controls, size_t(size), "%s", told ? g_fake.notBackControls.c_str() : "");
+  std::snprintf(preset, size_t(size), "%s", told ? g_fake.notBackPreset.c_str() : "");
+  g_fake.notGivenBack = 0;
+  return told;
+}
 bool MonitorAt(int x, int y, int* id) {
   Log("monitorAt %d %d", x, y);
   if (g_fake.monitorFound) *id = g_fake.monitorId;
@@ -87,9 +95,9 @@ void SetParameters(double gamma, double kelvin, int useLuminance, double luminan
 }
 void OutputPath(char* buffer, int size) { std::snprintf(buffer, size_t(size), "%s", g_fake.outputFolder.c_str()); }
 
-const VxtuneEntryPoints kEntryPoints{Init,       SetFunctionPointers, ExecuteNextStep, Start,      IsRunning,
-                                     Cancel,     MonitorAt,           DigitallyEnabled, Select,    UpdateDSDB,
-                                     DeleteDSDB, SetParameters,       OutputPath};
+const VxtuneEntryPoints kEntryPoints{Init,          SetFunctionPointers, ExecuteNextStep, Start,  IsRunning,
+                                     Cancel,        NotGivenBack,        MonitorAt,       DigitallyEnabled,
+                                     Select,        UpdateDSDB,          DeleteDSDB,      SetParameters, OutputPath};
 
 }  // namespace
 

@@ -28,6 +28,10 @@ struct FakeVxtune {
   std::vector<std::string> calls;
   std::vector<double> measured;  // Y, x, y of every served measurement
   std::vector<int> measureResults;
+  // What the next give-back (a cancel, or the finished request of a run
+  // stopped) leaves not set back, told once as getNotGivenBack tells it.
+  int notGivenBack = 0;
+  std::string notBackControls, notBackPreset;
   VxtuneHostPatch patch = nullptr;
   VxtuneHostFinished finished = nullptr;
   VxtuneHostMeasure measure = nullptr;

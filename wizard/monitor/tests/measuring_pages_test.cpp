@@ -690,24 +690,36 @@ TEST_F(MeasuringPages, NoToTheUnknownPositionQuestionGoesBack) {
   Drop(page);
 }
 
+// What the monitor did not get back when a run stopped: its colour preset,
+// which over USB it cannot be put into (the library names it as the
+// monitor's menu does).
+const char kPresetNotBack[] =
+    "The monitor could not be put back into its colour preset \"6500 K\", which it had before its automatic "
+    "adjustment: choose \"6500 K\" again in the monitor's own menu.";
+
 // A run that Vxtune ends by itself (a failed measurement, or stopped) is
 // explained in a box saying what to do before the wizard goes back to the
 // positioning; the stop button's ending is the user's own and goes back
 // without one.  A measurement that saturates the sensor (the run starts
-// at the monitor's brightest) would fail again at every try: it is told
-// as a saturation, the pre-calibration switched off, and the wizard goes
-// to the positioning, where Next goes on by hand.
+// at the monitor's brightest) would fail again at every try: whatever the
+// run then reports, it is told as a saturation, the pre-calibration
+// switched off, and the wizard goes to the positioning, where Next goes on
+// by hand.  What the monitor could not get back is told in the same box.
 TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBack) {
   const struct {
     const char* instrument;
     int32_t result;
     int32_t text;
     bool switchedOff;
-  } cases[] = {{"", kVxtuneMeasurementFailed, 90071, false},
-               {"", kVxtuneStopped, 90072, false},
-               {"saturation = 1", kVxtuneMeasurementFailed, 90073, true}};
+    int notGivenBack;
+  } cases[] = {{"", kVxtuneMeasurementFailed, 90071, false, 0},
+               {"", kVxtuneStopped, 90072, false, 0},
+               {"", kVxtuneStopped, 90072, false, kVxtuneNotBackPreset},
+               {"saturation = 1", kVxtuneMeasurementFailed, 90073, true, 0},
+               {"saturation = 1", kVxtuneStopped, 90073, true, 0},
+               {"saturation = 1", kVxtuneMeasurementFailed, 90073, true, kVxtuneNotBackPreset}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::Message() << c.text << ", result " << c.result << ", not given back " << c.notGivenBack);
     Instrument(c.instrument);
     host_.commands.clear();
     host_.sent.clear();
@@ -715,11 +727,15 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
     auto* page = EnteredPrecalibrationPage(&data);
     ASSERT_NE(page, nullptr);
     vxtune_.requests = {{1, 255, 255, 255}, {5}, {4, c.result}};
-    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/monitor_precalibration_" + std::to_string(c.text) + ".jpg";
+    vxtune_.notGivenBack = c.notGivenBack;
+    vxtune_.notBackPreset = "6500 K";
+    const std::string picture = std::string(TEST_OUTPUT_DIR) + "/monitor_precalibration_" + std::to_string(c.text) +
+                                (c.notGivenBack ? "_not_given_back" : "") + ".jpg";
     wizard_test::BoxAnswerer answerer({IDOK}, 1, wizard_test::PictureOfBox(picture));
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return host_.Count(5001) + host_.Count(kVxCmdGoToStep) > 0; }));
-    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(c.text)});
+    const std::string told = std::string(QsaGetString(c.text)) + (c.notGivenBack ? std::string(" ") + kPresetNotBack : "");
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{told});
     EXPECT_FALSE(page->IsBusy());
     EXPECT_EQ(data.UsesPrecalibration(), !c.switchedOff);
     EXPECT_EQ(data.precalibrationHeld, 0);
@@ -734,15 +750,12 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
 // Unplugging, Back, the stop button and closing while Vxtune's worker
 // waits for its next request: the worker is served to its end, the page is
 // no longer reachable from the callbacks, and a new page starts a new run.
+// What the stop could not give the monitor back is told, once.
 TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
   Instrument("");
   const std::function<void(TVxMonitorMeasuringPage*)> ways[] = {
       [](TVxMonitorMeasuringPage* p) { Command(p, kVxCmdConnectionChanged, 0); },
-      [](TVxMonitorMeasuringPage* p) {
-        wizard_test::BoxAnswerer yes(IDYES);  // Back asks first while measuring
-        p->OnBack();
-        EXPECT_EQ(yes.Texts(), std::vector<std::string>{QsaGetString(93567)});
-      },
+      [](TVxMonitorMeasuringPage* p) { p->OnBack(); },  // Back asks first while measuring
       [](TVxMonitorMeasuringPage* p) { Command(p, kVxCmdIndicatorStop, 0); },
       [](TVxMonitorMeasuringPage* p) { Drop(p); },
   };
@@ -753,12 +766,19 @@ TEST_F(MeasuringPages, EveryWayOutEndsARunningPrecalibration) {
     Show(page);
     ASSERT_TRUE(PumpUntil([&] { return page->State() == kVxMeasurePrecalibrating; })) << way;
     vxtune_.requests = {{1, 128, 128, 128}};  // the worker waits for the host
+    vxtune_.notGivenBack = kVxtuneNotBackPreset;
+    vxtune_.notBackPreset = "6500 K";
+    wizard_test::BoxAnswerer answerer(IDYES);
     ways[way](page);
     if (way == 2) {  // the stop button cancels; the run ends through Vxtune's report
       EXPECT_EQ(vxtune_.Count("cancel"), way + 1);
       ASSERT_TRUE(PumpUntil([&] { return !vxtune_.workerAlive; })) << way;
       EXPECT_EQ(page->State(), kVxMeasureShowChartPatch);
     }
+    EXPECT_TRUE(PumpUntil([&] { return answerer.Texts().size() == (way == 1 ? 2u : 1u); })) << way;
+    const std::vector<std::string> told =
+        way == 1 ? std::vector<std::string>{QsaGetString(93567), kPresetNotBack} : std::vector<std::string>{kPresetNotBack};
+    EXPECT_EQ(answerer.Texts(), told) << way;
     EXPECT_FALSE(vxtune_.workerAlive) << way;
     EXPECT_TRUE(VxPrecalibrationEnded()) << way;
     EXPECT_NE(VxPrecalibrationHost(), static_cast<TVxPrecalibrationHost*>(page)) << way;

@@ -15,6 +15,7 @@
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/spectral.h"
 #include "framework/core/main_object.h"
+#include "framework/core/object_list.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/window_services.h"
@@ -23,6 +24,7 @@
 #include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/core/tests/wizard_window_support.h"
 #include "wizard/core/vx_current_device.h"
+#include "wizard/core/vx_control_win32.h"
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_orvixio.h"
 #include "wizard/core/vx_tarvik_device.h"
@@ -153,6 +155,61 @@ TEST_F(MonitorPages, DevicePageOfTheDisplayColorimeterAsksForTheCapOnce) {
   EXPECT_EQ(page->MessageText(), QsaGetString(90045));
   EXPECT_EQ(answerer.Texts(), std::vector<std::string>{}) << "the page already asked for the cap";
   Drop(page);
+}
+
+// Calibrate pressed with Space, the keys coming as the frame passes them
+// on (to the page, then to the dialog manager) on "Calibrate the
+// instrument" of the monitor and the printer wizards: the button hides
+// while the instrument calibrates and then has the focus again, shown on
+// it, and Tab goes on to the window's next control (a button standing for
+// the main window's Back), not to Calibrate again.
+TEST_F(MonitorPages, SpaceOnCalibrateKeepsTheFocusThereAndTabGoesOn) {
+  const struct {
+    const char* what;
+    const char* simulation;
+    const char* instrument;
+    int32_t kind, purpose;
+  } cases[] = {
+      {"monitor, display colorimeter", "devices = display", "OrvixDisplay", kVxDeviceMonitor, kVxPurposeDisplay},
+      {"printer, hand-held", "devices = handheld", "Orvix0", kVxDevicePrinter, kVxPurposePrinter},
+  };
+  const HWND back = CreateWindowExA(0, "BUTTON", "Back", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 700, 640, 60, 24,
+                                    host_.GetHWND(), reinterpret_cast<HMENU>(INT_PTR{1001}), nullptr, nullptr);
+  const auto press = [this](UINT message, WPARAM key) {
+    MSG typed{GetFocus(), message, key, 0, 0, {}};
+    if (TVxWizardPage* page = dynamic_cast<TVxWizardPage*>(QsaFindObject(GetParent(typed.hwnd))))
+      page->OnKeyMessage(message, key, 0);
+    IsDialogMessageA(host_.GetHWND(), &typed);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Simulate(c.simulation, c.instrument);
+    TVxMonitorWizardData monitor;
+    monitor.ApplyInstrument(VxCurrentInstrumentFacts());
+    TVxDeviceData printer;
+    printer.deviceKind = kVxDevicePrinter;
+    TVxDeviceData* data = c.kind == kVxDeviceMonitor ? static_cast<TVxDeviceData*>(&monitor) : &printer;
+    auto* page = Show(new TVxDeviceConfigurationPage(&host_, data, c.purpose, false));
+    SetFocus(back);
+    press(WM_KEYDOWN, VK_TAB);
+    ASSERT_TRUE(VxItemHasFocus(page, TVxDeviceConfigurationPage::kCalibrateItem)) << "Tab from Back to Calibrate";
+    wizard_test::BoxAnswerer answerer(IDOK);
+    press(WM_KEYDOWN, VK_SPACE);
+    press(WM_CHAR, ' ');
+    EXPECT_EQ(page->State(), kVxDeviceCalibrated);
+    EXPECT_TRUE(VxItemHasFocus(page, TVxDeviceConfigurationPage::kCalibrateItem)) << "the focus after calibrating";
+    RedrawWindow(host_.GetHWND(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const HWND calibrate = GetDlgItem(page->GetHWND(), TVxDeviceConfigurationPage::kCalibrateItem);
+    RECT shown{};
+    GetWindowRect(calibrate, &shown);
+    EXPECT_TRUE(wizard_test::ShowsFocusMark(wizard_test::DrawnPixelsOf(calibrate), shown.right - shown.left))
+        << "the focus's mark on Calibrate";
+    press(WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(GetFocus(), back) << "Tab after calibrating";
+    Drop(page);
+    VxReleaseCurrentDevices();
+  }
+  DestroyWindow(back);
 }
 
 TEST_F(MonitorPages, ModePageChoosesTheDisplayKind) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "outside/virtualmonitor/virtual_card_file.h"
+#include "outside/virtualmonitor/virtual_eizo_device.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 #include "outside/virtualmonitor/vmonitor_api.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
@@ -42,18 +44,48 @@ constexpr char kDefinition[] =
     "<VCP><code>0x16</code></VCP><VCP><code>0x18</code></VCP><VCP><code>0x1A</code></VCP>"
     "<VCP><code>0x6C</code></VCP><VCP><code>0x6E</code></VCP><VCP><code>0x70</code></VCP>"
     "<InternalLUTDepth>10</InternalLUTDepth><InternalLUTChannels>3</InternalLUTChannels>";
-// The moment the pre-calibration has ended and the measuring goes on.
+// The moment the pre-calibration has ended and the measuring goes on, and
+// the second pre-calibration after that measuring's stop.
 constexpr char kPrecalibrationEnded[] = "ended";
+constexpr char kPrecalibrationAgain[] = "again";
+// What the wizard tells when the monitor could not be put back into its
+// colour preset (over USB, where only its user's can be chosen).
+constexpr char kPresetNotBack[] =
+    "The monitor could not be put back into its colour preset \"6500 K\", which it had before its automatic "
+    "adjustment: choose \"6500 K\" again in the monitor's own menu.";
 
 // The monitor as its user left it: brightness and contrast turned down,
-// in the user's colour preset with its gains and biases as they came; the
-// kept settings' text.
+// in the factory preset "6500 K", with a table of its own (a power per
+// channel, in the words the monitor holds it in); the kept settings' text.
 std::string SettingsByHand() {
   ManualClock clock;
   VirtualMonitor monitor(&clock, VirtualPanelChosen());
-  const int settings[][2] = {{0x10, 70}, {0x12, 37}};
+  const int settings[][2] = {{0x10, 70}, {0x12, 37}, {0x14, kVirtualPreset6500}};
   for (const auto& s : settings) monitor.SetVcp(s[0], s[1]);
+  const double gammas[3] = {1.05, 1.00, 0.97};
+  for (int channel = 0; channel < 3; ++channel) {
+    double table[256];
+    for (int i = 0; i < 256; ++i) table[i] = std::pow(i / 255.0, gammas[channel]);
+    monitor.SetInternalLut(channel, table);
+  }
+  VirtualEizoDevice(&monitor).RoundTablesToWords();
   return monitor.KeptSettings();
+}
+
+// Kept settings with the colour preset its user chooses in the monitor's menu.
+std::string WithPreset(const std::string& kept, int preset) {
+  ManualClock clock;
+  VirtualMonitor monitor(&clock, VirtualPanelChosen());
+  monitor.RestoreKeptSettings(kept);
+  monitor.SetVcp(0x14, preset);
+  return monitor.KeptSettings();
+}
+
+int PresetOf(const std::string& kept) {
+  ManualClock clock;
+  VirtualMonitor monitor(&clock, VirtualPanelChosen());
+  int top = 0, preset = -1;
+  return monitor.RestoreKeptSettings(kept) && monitor.GetVcp(0x14, &top, &preset) ? preset : -1;
 }
 
 // The white of the monitor with those kept settings, through the identity ramp.
@@ -105,7 +137,7 @@ class Road {
                       ModePage() && SettingsPage() && ToPositioning() &&
                       (closing.At("positioning") ? CloseAt(LookingForMonitor())
                                                  : Positioning() && (closing.At("pre-calibration")
-                                                                         ? CloseAt(PrecalibrationMoment())
+                                                                         ? Again() && CloseAt(PrecalibrationMoment())
                                                                          : Measuring() && Done() && d_.Quit())) &&
                       d_.StarterEnds() && MonitorAsTheCloseLeftIt();
     result_.boxes = d_.BoxTexts();
@@ -241,40 +273,71 @@ class Road {
     return [this] { return IsPositioningPage(d_.Page()) && MonitorFolders().empty(); };
   }
   // Or once it has ended (Vxtune's measurements written) and the
-  // measuring goes on.
+  // measuring goes on; or at the first reading of the pre-calibration run
+  // again after that measuring was stopped (Again).
   std::function<bool()> PrecalibrationMoment() {
     const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
     const std::string& moment = options_.closing.moment;
     if (moment == kPrecalibrationEnded)
       return [this] { return vxpilot_driver::FileExists(result_.precalibrationMeasurements); };
-    const double share = moment == "first-reading" ? 1e-9 : moment == "later" ? 0.05 : -1;
+    const double share = moment == "first-reading" || moment == kPrecalibrationAgain ? 1e-9
+                         : moment == "later"                                           ? 0.05
+                                                                                       : -1;
     if (share < 0) return nullptr;
     return [process, share] { return ProgressShown(process) >= share; };
   }
+  // For the moment "again": once the pre-calibration has ended, the
+  // measuring after it is stopped with the indicator's Stop, which goes
+  // back to the positioning, and Next there runs the pre-calibration again.
+  bool Again() {
+    if (options_.closing.moment != kPrecalibrationAgain) return true;
+    const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
+    HWND indicator = nullptr;
+    if (!d_.WaitFor(
+            [&] {
+              const auto shown = vxpilot_driver::Windows(nullptr, [&](HWND w) {
+                return vxpilot_driver::ProcessOf(w) == process && IsWindowVisible(w) &&
+                       GetDlgItem(w, TVxMonitorIndicatorDlg::kStopItem) &&
+                       GetDlgItem(w, TVxMonitorIndicatorDlg::kProgressItem);
+              });
+              indicator = shown.empty() ? nullptr : shown.front();
+              return indicator && vxpilot_driver::FileExists(result_.precalibrationMeasurements);
+            },
+            600, "the pre-calibration's end, the measuring going on"))
+      return false;
+    d_.Log("the pre-calibration ended; the measuring after it is stopped");
+    d_.ClickItem(indicator, TVxMonitorIndicatorDlg::kStopItem);
+    if (!d_.WaitFor([&] { return IsPositioningPage(d_.Page()); }, 120, "the stop to go back to the positioning"))
+      return false;
+    return d_.NextOnce("the measuring again", 120, IsMeasuringPage);
+  }
   // The monitor as the program left it when it was closed in the
-  // pre-calibration, or after it had ended (a stop of the measuring that
-  // follows it, or the program quit): every control, the colour preset and
-  // the monitor's own table as the run found them, so the white is the one
-  // before.  A run that ended had loaded its own table: the monitor, new to
-  // the suite, gets the identity it came with, within the table's 10-bit
-  // steps.
+  // pre-calibration, after it had ended (a stop of the measuring that
+  // follows it, or the program quit), or in the one run again after such a
+  // stop: every control, the colour preset and the monitor's own table as
+  // the first run found them, so the white is the one before.  A colour
+  // preset the monitor could not be put back into (over USB, only its
+  // user's can be chosen) must have been told, with what to do in the
+  // monitor's menu; as its user does that, the monitor is as before.
   bool MonitorAsTheCloseLeftIt() {
     if (!options_.closing.At("pre-calibration")) return true;
     std::ifstream file(result_.monitorSettings);
-    const std::string left((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string left((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const VirtualYxy before = WhiteWith(byHand_), after = WhiteWith(left);
     d_.Log("the monitor's white before the run: " + WhiteText(before) + "; as the program left it: " +
            WhiteText(after) + " (controls " + ControlsLine(left) + ")");
-    const char* how = options_.closing.moment == kPrecalibrationEnded ? "the pre-calibration left after its end"
-                                                                      : "the stopped pre-calibration";
+    const std::string how = "the pre-calibration " + options_.closing.moment;
+    if (PresetOf(left) != PresetOf(byHand_)) {
+      const std::vector<std::string> boxes = d_.BoxTexts();
+      if (std::find(boxes.begin(), boxes.end(), kPresetNotBack) == boxes.end())
+        return d_.Fail(how + " left the monitor in preset " + std::to_string(PresetOf(left)) + " without a word");
+      left = WithPreset(left, PresetOf(byHand_));  // its user chooses it in the monitor's menu
+    }
     if (ControlsLine(left) != ControlsLine(byHand_))
-      return d_.Fail(std::string(how) + " left the controls at " + ControlsLine(left) + ", not " +
-                     ControlsLine(byHand_));
+      return d_.Fail(how + " left the controls at " + ControlsLine(left) + ", not " + ControlsLine(byHand_));
     const double moved = KeptTablesDifference(left, byHand_);
-    const double step = options_.closing.moment == kPrecalibrationEnded ? 1.0 / 1023 : 0;
-    if (!(moved <= step))
-      return d_.Fail(std::string(how) + " left the monitor's own table changed (by up to " + std::to_string(moved) +
-                     ")");
+    if (moved != 0)
+      return d_.Fail(how + " left the monitor's own table changed (by up to " + std::to_string(moved) + ")");
     return true;
   }
   // A measuring window's stop goes back to the positioning (in the

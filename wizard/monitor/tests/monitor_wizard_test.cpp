@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wizard/core/tests/message_box_answerer.h"
 #include "wizard/monitor/tests/fake_vxtune.h"
 #include "wizard/monitor/vx_monitor_targets.h"
 #include "wizard/monitor/vx_monitor_wizard.h"
@@ -138,6 +139,36 @@ TEST(MonitorWizard, LeavingAHeldPrecalibrationGivesTheMonitorBackOnce) {
     EXPECT_EQ(vxtune.Count("updateDSDB 3"), 1u);
   }
   EXPECT_EQ(vxtune.Count("cancel"), 0u);
+  VxBindVxtune(nullptr);
+}
+
+// What a held run's give-back could not set back (the colour preset over
+// USB, say) is told at once, at a step left and at the wizard's end, with
+// what to do in the monitor's menu; the library tells it once.
+TEST(MonitorWizard, WhatTheMonitorDidNotGetBackIsToldWhenAHeldRunIsLeft) {
+  const int32_t advanced = 1, monitor = 0;
+  [[maybe_unused]] const std::string told = "The monitor could not be put back into its colour preset \"6500 K\", which it had "
+                           "before its automatic adjustment: choose \"6500 K\" again in the monitor's own menu.";
+  for (const bool atTheEnd : {false, true}) {
+    SCOPED_TRACE(atTheEnd ? "the wizard's end" : "a step left");
+    FakeVxtune& vxtune = InstallFakeVxtune();
+    wizard_test::BoxAnswerer answerer;
+    {
+      TVxMonitorWizard wizard(nullptr, &advanced, &monitor, AllPages(), VxInstrumentFacts{});
+      OpenEveryStep(&wizard.MonitorData());
+      wizard.MonitorData().HoldPrecalibration();
+      vxtune.notGivenBack = kVxtuneNotBackPreset;
+      vxtune.notBackPreset = "6500 K";
+      int32_t step = kVxMonitorPositionStep;
+      if (!atTheEnd) std::unique_ptr<TVxPageStep>(wizard.PageForStep(&step));
+    }
+    EXPECT_EQ(vxtune.Count("cancel"), 1u);
+    EXPECT_EQ(vxtune.Count("notGivenBack"), 1u);
+    EXPECT_EQ(vxtune.notGivenBack, 0) << "not told";
+#ifdef _WIN32
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{told});
+#endif
+  }
   VxBindVxtune(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,18 +192,51 @@ TEST_F(LightMeasurement, ALightSourceFileHeldOpenIsToldAndKept) {
   Drop(page);
 }
 
-TEST_F(LightMeasurement, NameThatLeavesTheFolderGives20209AndKeepsThePage) {
+// A name no file can have is refused as the save dialogs refuse it: the
+// box names the file, the folder and what is wrong with the name (a
+// device's name, a character no name may have, a folder's part among them,
+// a dot or blank at its end, which the system would drop); nothing is
+// written, in the folder or beside it, and the page stays.
+TEST_F(LightMeasurement, ANameNoFileCanHaveIsRefusedWithItsCauseAndThePageStays) {
+  const std::string device =
+      "the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM1 to COM9 and "
+      "LPT1 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
+  const std::string character =
+      "the name holds a character that no file's name may have (\\ / : * ? \" < > | or a control character). Type "
+      "the name alone, without them, then try again.";
+  const std::string end =
+      "the name ends in a dot or a blank, which Windows drops from a file's name, so the file would have another "
+      "name. Remove the dot or blank at its end, then try again.";
+  const struct {
+    const char* name;
+    const std::string& cause;
+  } cases[] = {{"PRN", device},           {"CON.", device},        {"COM1.txt", device},   {"conin$", device},
+               {"name.", end},            {"Studio lamps ", end},  {"..", end},            {"..\\escaped", character},
+               {"sub/name", character},   {"flash*2", character}};
   auto* page = Show(new TVxDCMeasureLightPage(&data_, &host_));
   Key(page);
   ClickItem(page, page->SaveItem());
-  TypeName(page, "..\\escaped");
-  wizard_test::BoxAnswerer answerer;
-  page->OnNext();
-  EXPECT_EQ(page->LastNextStatus(), 20209);
-  const auto texts = answerer.Texts();
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0], QsaGetString(20209));
-  EXPECT_FALSE(fs::exists(fs::path(folder_).parent_path() / "escaped"));
+  // The entries of the folder and of the one above it (which this test
+  // program holds the lock of, with the program folder's data folders).
+  const auto entries = [this] {
+    std::set<std::string> all;
+    for (const fs::path& where : {fs::path(folder_), fs::path(folder_).parent_path()})
+      for (const auto& entry : fs::directory_iterator(where)) all.insert(entry.path().string());
+    return all;
+  };
+  const std::set<std::string> before = entries();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TypeName(page, c.name);
+    wizard_test::BoxAnswerer answerer;
+    page->OnNext();
+    EXPECT_EQ(page->LastNextStatus(), 20209);
+    const std::string box =
+        "The file \"" + std::string(c.name) + "\" could not be saved in " + folder_ + ": " + c.cause;
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{box});
+  }
+  EXPECT_EQ(entries(), before);
+  EXPECT_EQ(host_.Count(kVxCmdNext), 0);
 
   // Switching the kind of light discards the measurement.
   ClickItem(page, page->FlashItem());

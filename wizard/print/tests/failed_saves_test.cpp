@@ -123,8 +123,8 @@ std::string NameTooLongSaveFailure(const std::string& name, const std::string& f
 // The box of a save under a name Windows keeps for a device.
 std::string DeviceNameSaveFailure(const std::string& name, const std::string& folder) {
   return "The file \"" + name + "\" could not be saved in " + folder +
-         ": the name is one Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, with any "
-         "extension), so no file can have it. Choose another name, then try again.";
+         ": the name is one Windows keeps for a device (CON, CONIN$, CONOUT$, CLOCK$, PRN, AUX, NUL, COM1 to COM9 and "
+         "LPT1 to LPT9, with any extension), so no file can have it. Choose another name, then try again.";
 }
 
 // A name of count Cyrillic letters and the extension.

@@ -13,7 +13,8 @@ namespace {
 struct ErrorLineCase {
   const char* name;
   VxMeasuringView view;
-  int32_t id, first, second;
+  int32_t id;
+  std::vector<int32_t> numbers;
 };
 
 void ExpectErrorLines(const std::vector<ErrorLineCase>& cases) {
@@ -21,8 +22,9 @@ void ExpectErrorLines(const std::vector<ErrorLineCase>& cases) {
     const VxStatusLine line = VxMeasuringStatus(c.view);
     EXPECT_EQ(line.stringId, c.id) << c.name;
     EXPECT_TRUE(line.errorLine) << c.name;
-    EXPECT_EQ(line.numbers[0], c.first) << c.name;
-    EXPECT_EQ(line.numbers[1], c.second) << c.name;
+    std::vector<int32_t> numbers(c.numbers);
+    numbers.resize(3, 0);
+    EXPECT_EQ(std::vector<int32_t>(line.numbers, line.numbers + 3), numbers) << c.name;
   }
 }
 
@@ -62,20 +64,25 @@ TEST(MeasuringStatus, TextsByModeAndOutcome) {
 }
 
 // The table stopped at strip 18 with the reference patches in doubt: it
-// names the reference patch found off its mark; else the strip it read
-// there, when it read another; else it says that strip 18 was not found
-// and doubts the references.  Every patch measured before is not said.
+// names every reference patch found off its mark, one, two or three;
+// else the strip it read there, when it read another; else it says that
+// strip 18 was not found and doubts the references.  Every patch measured
+// before is not said.
 TEST(MeasuringStatus, TheTableStoppedDoubtsTheReferencePatches) {
-  const auto stopped = [](int32_t misplaced, int32_t other) {
+  const auto stopped = [](uint32_t misplaced, int32_t other) {
     VxMeasuringView v;
     v.tableMode = true, v.tableState = kVxTableIdle, v.error = true, v.strip = 17, v.referencesDoubted = true;
-    v.misplacedReference = misplaced, v.otherStrip = other, v.complete = true;
+    v.misplacedReferences = misplaced, v.otherStrip = other, v.complete = true;
     return v;
   };
   ExpectErrorLines({
-      {"reference patch 3 off", stopped(2, 18), 95405, 3, 0},
-      {"strip 19 read, no reference found off", stopped(-1, 18), 95406, 18, 19},
-      {"no strip found", stopped(-1, -1), 95404, 18, 0},
+      {"reference patch 3 off", stopped(4, 18), 95405, {3}},
+      {"reference patch 1 off", stopped(1, -1), 95405, {1}},
+      {"reference patches 1 and 3 off", stopped(5, 18), 95410, {1, 3}},
+      {"reference patches 2 and 3 off", stopped(6, -1), 95410, {2, 3}},
+      {"every reference patch off", stopped(7, -1), 95411, {1, 2, 3}},
+      {"strip 19 read, no reference found off", stopped(0, 18), 95406, {18, 19}},
+      {"no strip found", stopped(0, -1), 95404, {18}},
   });
 }
 
@@ -102,12 +109,12 @@ TEST(MeasuringStatus, AnUnrecognisedSwipeIsToldByWhatItWas) {
     return v;
   };
   ExpectErrorLines({
-      {"half the patches in a moment", swipe(24, 950, -1), 90202, 24, 49},
-      {"half the patches slowly", swipe(24, 2500, -1), 95403, 24, 49},
-      {"every patch in a moment, out of order", swipe(49, 950, 9), 95400, 10, 0},
-      {"every patch, like strip 12", swipe(49, 950, 11), 95401, 12, 10},
-      {"more patches, like strip 12", swipe(52, 3000, 11), 95401, 12, 10},
-      {"every patch, like no strip", swipe(49, 1500, -1), 95402, 10, 0},
+      {"half the patches in a moment", swipe(24, 950, -1), 90202, {24, 49}},
+      {"half the patches slowly", swipe(24, 2500, -1), 95403, {24, 49}},
+      {"every patch in a moment, out of order", swipe(49, 950, 9), 95400, {10}},
+      {"every patch, like strip 12", swipe(49, 950, 11), 95401, {12, 10}},
+      {"more patches, like strip 12", swipe(52, 3000, 11), 95401, {12, 10}},
+      {"every patch, like no strip", swipe(49, 1500, -1), 95402, {10}},
   });
 }
 

@@ -23,6 +23,20 @@ inline int32_t PrintedStripLength(const QsaMeasData* reference, bool paperAfterS
   return rows + (paperAfterStrips ? 1 : 0);
 }
 
+// The inks the simulated press prints a chart with: a CMYK chart's own
+// values, an RGB chart's through the plain separation a simple driver
+// makes (100 % of each ink less its channel's share, no black).
+inline QsaMeasDataPtr PrintedInks(const QsaMeasData* chart) {
+  QsaMeasDataPtr inks(QsaMeasDataNew(kQsaSigCMYK, chart->count, chart->rowLength));
+  for (int32_t i = 0; inks && i < chart->count; ++i) {
+    const double* v = chart->values + i * chart->channels;
+    double* out = inks->values + i * inks->channels;
+    for (int k = 0; k < 4; ++k)
+      out[k] = chart->colorSpace == kQsaSigCMYK ? v[k] : k < 3 ? 100.0 - v[k] / 2.55 : 0.0;
+  }
+  return inks;
+}
+
 // CGATS text of the CMYK patches for the simulation's "chart" setting.
 inline std::string PrintedChartText(const QsaMeasData* reference, bool paperAfterStrips = false) {
   const int32_t perRow = reference->rowLength, length = PrintedStripLength(reference, paperAfterStrips);

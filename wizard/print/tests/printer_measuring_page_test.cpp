@@ -1055,12 +1055,11 @@ TEST_F(MeasuringPage, ATableDroppedUnderThePageIsLetGo) {
   Drop(page);
 }
 
-// A reference patch shown one patch off: every scan reads a patch too
-// many, and after five in a row the table stops, finds the reference
-// patch that is off (the third, as the part's last strip, scanned from
-// the second to it, reads the paper beyond its end) and says so; Start
-// records them again, and with them shown where they are the part is
-// scanned.
+// A reference patch shown one patch off: the check's scan of the part's
+// last strip, from the second reference patch to the third, reads the
+// paper beyond its end, five times in a row; the table stops before it
+// takes any strip and names the third as off; Start records them again,
+// and with them shown where they are the part is scanned.
 TEST_F(MeasuringPage, FiveOverCountingScansStopTheTableAndDoubtTheReferences) {
   Simulate("handheld, table", true);
   VxSetSdkOption("DeviceType", "Orvix1");
@@ -1101,20 +1100,6 @@ TEST_F(MeasuringPage, FiveOverCountingScansStopTheTableAndDoubtTheReferences) {
   Drop(page);
 }
 
-// The inks the simulated press prints a chart with: a CMYK chart's own
-// values, an RGB chart's through the plain separation a simple driver
-// makes (100 % of each ink less its channel's share, no black).
-QsaMeasDataPtr PrintedInks(const QsaMeasData* chart) {
-  QsaMeasDataPtr inks(QsaMeasDataNew(kQsaSigCMYK, chart->count, chart->rowLength));
-  for (int32_t i = 0; inks && i < chart->count; ++i) {
-    const double* v = chart->values + i * chart->channels;
-    double* out = inks->values + i * inks->channels;
-    for (int k = 0; k < 4; ++k)
-      out[k] = chart->colorSpace == kQsaSigCMYK ? v[k] : k < 3 ? 100.0 - v[k] / 2.55 : 0.0;
-  }
-  return inks;
-}
-
 // CIE94 difference of every patch's stored spectrum from the colour the
 // simulated press printed there (its model of the patch's inks); -1 for a
 // patch not measured.
@@ -1133,31 +1118,16 @@ std::vector<double> FromThePress(const TVxPrinterWizardData& data, const QsaMeas
   return differences;
 }
 
-// Strips flagged measured whose patches hold other colours than those
-// printed there (a mean difference a sound scan is far from: it reaches
-// 0.2).
-int32_t StripsWronglyTaken(const TVxPrinterWizardData& data, const std::vector<double>& differences) {
-  const int32_t perRow = data.sampleData->rowLength;
-  int32_t wrong = 0;
-  for (int32_t strip = 0; strip < perRow; ++strip) {
-    if (!data.ColumnMeasured(strip)) continue;
-    double sum = 0;
-    int32_t n = 0;
-    for (int32_t i = strip; i < int32_t(differences.size()); i += perRow) sum += differences[i], ++n;
-    wrong += n > 0 && sum / n > 3.0;
-  }
-  return wrong;
-}
-
 // Every chart the chart page offers (its reference files as they ship),
 // and the scanner's target measured on the same page (laid out here as the
 // easy RGB chart), printed on the simulated press and laid on the table
 // with patches 6 mm apart.  The user shows the table its reference
 // patches with one of them off its mark, one strip or one patch towards
-// the chart's middle, each reference in turn.  The table takes no strip
-// that is another's: it stops, names the reference patch that is off and
-// says what to do, and the page does not say that every patch is
-// measured.  Shown the reference patches where they lie, the table scans
+// the chart's middle, each reference in turn, and then two of them.  The
+// table takes no strip: it stops, names the reference patches that are
+// off and says what to do, and the page does not say that every patch is
+// measured.  (Every pair of references off is crossed on the simulated
+// table itself, in table_references_test.cpp.)  Shown the reference patches where they lie, the table scans
 // the part and every patch holds the colour printed there, judged against
 // the press's colours of the chart's inks, not the page's.  Then every
 // patch's reading is spoilt and one strip doubted, as by the profile's
@@ -1167,15 +1137,24 @@ TEST_F(MeasuringPage, AReferencePatchOffItsMarkIsNamedAndNoStripIsTakenForAnothe
   constexpr double kPitch = 6, kOrigin[2] = {40, 30};
   const struct {
     const char* what;
-    int32_t reference, strips, rows;  // the reference patch placed off its mark by strips and rows
+    uint32_t references;  // those placed off their marks (bit i: reference i) by strips and rows
+    int32_t strips, rows;
   } offs[] = {
-      {"reference 1 a strip on", 0, 1, 0},    {"reference 1 a patch up", 0, 0, 1},
-      {"reference 2 a strip back", 1, -1, 0}, {"reference 2 a patch up", 1, 0, 1},
-      {"reference 3 a strip back", 2, -1, 0}, {"reference 3 a patch down", 2, 0, -1},
+      {"reference 1 a strip on", 1, 1, 0},    {"reference 1 a patch up", 1, 0, 1},
+      {"reference 2 a strip back", 2, -1, 0}, {"reference 2 a patch up", 2, 0, 1},
+      {"reference 3 a strip back", 4, -1, 0}, {"reference 3 a patch down", 4, 0, -1},
+      {"references 2 and 3 a strip back", 6, -1, 0},
+  };
+  // The error line naming the references off (bit i: reference i).
+  const auto Named = [](uint32_t references) {
+    int32_t numbers[2] = {}, n = 0;
+    for (int32_t i = 0; i < 3; ++i)
+      if (references & (1u << i)) numbers[n++] = i + 1;
+    return n == 1 ? Formatted(95405, numbers[0]) : Formatted(95410, numbers[0], numbers[1]);
   };
   const auto measure = [&](const std::string& name, TVxPrinterWizardData* data, const fs::path& dir) {
     SCOPED_TRACE(name);
-    const QsaMeasDataPtr inks = PrintedInks(data->referenceData);
+    const QsaMeasDataPtr inks = printer_test::PrintedInks(data->referenceData);
     ChartFiles::Write(dir / "printed.txt", printer_test::PrintedChartText(inks.get()));
     char layout[96];
     std::snprintf(layout, sizeof layout, "table_origin = %g, %g; table_pitch = %g, %g; ", kOrigin[0], kOrigin[1],
@@ -1195,11 +1174,12 @@ TEST_F(MeasuringPage, AReferencePatchOffItsMarkIsNamedAndNoStripIsTakenForAnothe
     ASSERT_EQ(VxTableReferencePatches(page->Walk().Rows(), page->Walk().StripsIn(0), corners), page->ReferenceCount());
     // Start, the reference patches shown (one of them moved), Start again
     // and the table left to scan.
-    const auto scan = [&](int32_t moved, int32_t strips, int32_t rows) {
+    const auto scan = [&](uint32_t moved, int32_t strips, int32_t rows) {
       double places[4][2];
       for (int32_t i = 0; i < page->ReferenceCount(); ++i) {
-        places[i][0] = kOrigin[0] + kPitch * (corners[i][1] + (i == moved ? strips : 0));
-        places[i][1] = kOrigin[1] + kPitch * (corners[i][0] + (i == moved ? rows : 0));
+        const bool off = moved & (1u << i);
+        places[i][0] = kOrigin[0] + kPitch * (corners[i][1] + (off ? strips : 0));
+        places[i][1] = kOrigin[1] + kPitch * (corners[i][0] + (off ? rows : 0));
       }
       ClickItem(page, TVxPrinterMeasuringPage::kStartButton);
       ASSERT_EQ(page->TableState(), kVxTableReferencing);
@@ -1223,24 +1203,24 @@ TEST_F(MeasuringPage, AReferencePatchOffItsMarkIsNamedAndNoStripIsTakenForAnothe
     };
     for (const auto& off : offs) {
       SCOPED_TRACE(off.what);
-      ASSERT_NO_FATAL_FAILURE(scan(off.reference, off.strips, off.rows));
-      const int32_t wrong = StripsWronglyTaken(*data, FromThePress(*data, inks.get()));
-      std::printf("%s, %s: %d strips wrongly taken\n", name.c_str(), off.what, wrong);
-      EXPECT_EQ(wrong, 0);
+      ASSERT_NO_FATAL_FAILURE(scan(off.references, off.strips, off.rows));
+      const int32_t taken = int32_t(std::count(data->measuredFlags.begin(), data->measuredFlags.end(), 1));
+      std::printf("%s, %s: %d patches taken\n", name.c_str(), off.what, taken);
+      EXPECT_EQ(taken, 0);
       EXPECT_EQ(page->TableState(), kVxTableIdle);
-      EXPECT_EQ(page->ErrorText(), Formatted(95405, off.reference + 1));
+      EXPECT_EQ(page->ErrorText(), Named(off.references));
       EXPECT_NE(page->StatusText(), QsaGetString(90208));
-      EXPECT_FALSE(data->AllPatchesMeasured());
-      if (name == "Vx CMYK 1.1.txt" && off.reference == 0 && off.strips)
-        Picture("printer_measuring_page_table_reference_off.jpg");
+      if (name == "Vx CMYK 1.1.txt" && off.strips && (off.references == 1 || off.references == 6))
+        Picture(off.references == 1 ? "printer_measuring_page_table_reference_off.jpg"
+                                    : "printer_measuring_page_table_references_off.jpg");
     }
-    ASSERT_NO_FATAL_FAILURE(scan(-1, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(scan(0, 0, 0));
     expectEveryPatchAsPrinted("the reference patches shown where they lie");
 
     QsaMeasData* samples = data->sampleData;
     std::fill_n(samples->values, samples->count * samples->channels, 0.5);  // a grey reading everywhere
     data->SetPatchError(4, 1);                                                // strip 5 doubted
-    ASSERT_NO_FATAL_FAILURE(scan(-1, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(scan(0, 0, 0));
     expectEveryPatchAsPrinted("the readings spoilt, strip 5 doubted, scanned again");
     Drop(page);
     VxReleaseCurrentDevices();

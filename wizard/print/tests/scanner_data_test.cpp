@@ -7,9 +7,11 @@
 
 #include <memory>
 
+#include "colorlib/icc/tests/profile_files.h"
 #include "colorlib/measure/meas_data.h"
 #include "framework/core/property_tree.h"
 #include "framework/core/string_tables.h"
+#include "imaging/formats/image_files.h"
 #include "wizard/print/tests/scanner_test_folders.h"
 #include "wizard/print/vx_printer_charts.h"
 #include "wizard/print/vx_scanner_wizard.h"
@@ -188,6 +190,42 @@ TEST(ScannedImage, OnlyReadableRgbImagesAreTaken) {
   }
 }
 #endif
+
+// A TIFF file that holds what the reader does not read is refused with it
+// named: a BigTIFF by its header (which no more than that is needed to
+// tell), and the writer's own TIFF whose compression is Deflate's.
+TEST(ScannedImage, ATiffOfWhatIsNotReadIsToldWithIt) {
+  QsaLoadStrings("English");
+  const std::string big = temp_names::UniqueTempPath("big.tif"), deflate = temp_names::UniqueTempPath("deflate.tif");
+  WriteBytes(big, {'I', 'I', 43, 0, 8, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0});
+  QsaPixmap* pixmap = nullptr;
+  ASSERT_EQ(QsaAllocPixmap(&pixmap, 2, 3, 0, kQsaSigRGB, 8), kQsaOk);
+  ASSERT_EQ(QsaWritePixmapFile(deflate.c_str(), pixmap, kQsaWriteTiff, nullptr, nullptr), kQsaOk);
+  QsaDisposePixmap(pixmap);
+  std::vector<uint8_t> bytes = ReadBytes(deflate);
+  const size_t compression = 10 + 4 * 12;  // the fifth tag: Compression, a short held in the entry
+  ASSERT_EQ(bytes[compression] | bytes[compression + 1] << 8, 259);
+  bytes[compression + 8] = 8;
+  WriteBytes(deflate, bytes);
+  const std::string then =
+      ", which the program does not read. Save it again as a TIFF of 8 or 16 bits per sample, uncompressed or "
+      "compressed with LZW or PackBits, or as a JPEG or PNG picture.";
+  const auto quoted = [](const std::string& path) { return "\"" + path.substr(path.find_last_of("/\\") + 1) + "\""; };
+  const struct {
+    std::string path;
+    std::string told;
+  } cases[] = {
+      {big, "The picture " + quoted(big) + " is a TIFF file of the BigTIFF kind (for files over 4 GB)" + then},
+      {deflate, "The picture " + quoted(deflate) + " is a TIFF file compressed with Deflate (ZIP)" + then},
+  };
+  for (const auto& c : cases) {
+    icColorSpaceSignature space = 0;
+    const int32_t refusal = VxCheckScannedImage(c.path.c_str(), &space);
+    EXPECT_EQ(refusal, kVxTextUnreadablePicture);
+    EXPECT_EQ(VxScannedImageMessage(refusal, c.path.c_str(), space), c.told);
+    std::remove(c.path.c_str());
+  }
+}
 
 TEST(CroppingResults, CornersAreKeptForTheSameImageOnly) {
   QsaPropertyTree* prefs = QsaNewPropertyTree();

@@ -1,8 +1,8 @@
 // Measuring with the scanning table: calibration with and without the tile
 // checks, strips stored in the chart's patches, silent retries and the
 // stop after too many errors in a row, calibration asked for by the table,
-// a scan of another strip refused, and the reference patch that is off
-// found from a scan of the part's last strip.
+// a scan of another strip refused, and the check of the reference patches
+// from scans of the part's last and first strips, which names those off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <deque>
 #include <chrono>
+#include <map>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -40,14 +41,18 @@ class ScriptedTable : public TOrvixIODevice {
   QsaStatus ScanRow(int32_t row) override {
     const QsaStatus status = rowResults.empty() ? kQsaOk : rowResults.front();
     if (!rowResults.empty()) rowResults.pop_front();
+    lastRow = row;
     return Log("scan " + std::to_string(row), status);
   }
-  // The samples: those of scan when given, else (10 i, 1, 2).
+  // The samples: those of the row's scan in rowScans, else of scan when
+  // given, else (10 i, 1, 2).
   QsaStatus ReadScan(uint32_t, double (*colours)[3], double (*spectra)[kDeviceSpectrumBands], int32_t max,
                      int32_t* count) override {
-    *count = scan.empty() ? samples : int32_t(scan.size());
+    const auto own = rowScans.find(lastRow);
+    const std::vector<std::array<double, 3>>& scanned = own != rowScans.end() ? own->second : scan;
+    *count = scanned.empty() ? samples : int32_t(scanned.size());
     for (int32_t i = 0; i < std::min(*count, max); ++i) {
-      const std::array<double, 3> lab = scan.empty() ? std::array<double, 3>{10.0 * i, 1.0, 2.0} : scan[i];
+      const std::array<double, 3> lab = scanned.empty() ? std::array<double, 3>{10.0 * i, 1.0, 2.0} : scanned[i];
       std::copy(lab.begin(), lab.end(), colours[i]);
       for (int b = 0; b < kDeviceSpectrumBands; ++b) spectra[i][b] = i + b / 100.0;
     }
@@ -64,6 +69,8 @@ class ScriptedTable : public TOrvixIODevice {
   std::deque<QsaStatus> rowResults;
   int32_t samples = 0;
   std::vector<std::array<double, 3>> scan;
+  std::map<int32_t, std::vector<std::array<double, 3>>> rowScans;
+  int32_t lastRow = -1;
   QsaStatus calibrateResult = kQsaOk;
 };
 
@@ -271,48 +278,106 @@ TEST_F(TableMeasuring, AScanOfAnotherStripIsNotTaken) {
   }
 }
 
-// After a stop that doubts the reference patches, the table scans the
-// part's last strip: the easy chart's ninth, from reference patch 2 (A9)
-// to 3 (E9).  Found to be that strip, reference patch 1 is off; begun or
-// ended a patch off, or on the strip beside, patch 2 or 3.  In a part of
-// one strip its scan runs from reference patch 1 to 2.  The scan is not
-// stored, and the table is left parked.
-TEST_F(TableMeasuring, TheReferencePatchOffIsFoundFromThePartsLastStrip) {
+using Scan = std::vector<std::array<double, 3>>;
+
+Scan Joined(Scan a, const Scan& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Before a strip of the part is taken the table checks the reference
+// patches, on the easy chart's part of 9 strips of 5 patches: it scans the
+// part's last strip, from reference patch 2 (A9) to 3 (E9), then its
+// first, which starts at reference patch 1 (A1) and runs as the last one
+// does.  Both as they lie: the check passes and the table goes on, held.
+// Else it names the references off: where the last strip lies as it
+// should, reference 1; where the first does, 2 and 3, moved alike; else
+// each whose end of those scans left its strip (begun or ended a patch
+// off, or on another strip).  A part of one strip runs from reference
+// patch 1 to 2.  Nothing is stored, and a table that found references off
+// is parked and idle.
+TEST_F(TableMeasuring, TheReferencesAreCheckedFromThePartsLastAndFirstStrip) {
   EasyChart chart;
   ASSERT_TRUE(chart.printed);
-  const auto joined = [](std::vector<std::array<double, 3>> a, const std::vector<std::array<double, 3>>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-  };
+  const auto strip = [&](int32_t column, int32_t from = 0, int32_t to = 5) { return chart.Strip(column, from, to); };
   const struct {
     const char* what;
-    int32_t strips, references;  // of the part
-    std::vector<std::array<double, 3>> scan;
+    int32_t strips;   // of the part
+    Scan last, first;  // what the table reads there
     QsaStatus status;
-    int32_t misplaced;
+    uint32_t misplaced;
   } cases[] = {
-      {"the last strip as it lies", 9, 3, chart.Strip(8, 0, 5), kQsaOk, 0},
-      {"its first patch passed", 9, 3, chart.Strip(8, 1, 5), kQsaOk, 1},
-      {"its last patch not reached", 9, 3, chart.Strip(8, 0, 4), kQsaOk, 2},
-      {"begun on the strip before", 9, 3, joined(chart.Strip(7, 0, 3), chart.Strip(8, 3, 5)), kQsaOk, 1},
-      {"ended on the strip before", 9, 3, joined(chart.Strip(8, 0, 2), chart.Strip(7, 2, 5)), kQsaOk, 2},
-      {"one strip, begun a patch on", 1, 2, chart.Strip(0, 1, 5), kQsaOk, 0},
-      {"one strip, ended a patch short", 1, 2, chart.Strip(0, 0, 4), kQsaOk, 1},
-      {"no scan", 9, 3, chart.Strip(8, 0, 5), 7, -1},
+      {"both where the references place them", 9, strip(8), strip(0), kQsaOk, 0},
+      {"the first strip is the second", 9, strip(8), strip(1), kVxTableReferencesOff, 1},
+      {"the last strip is the one before", 9, strip(7), strip(0), kVxTableReferencesOff, 6},
+      {"the last strip begun on the one before, the first ended on the next", 9,
+       Joined(strip(7, 0, 2), strip(8, 2, 5)), Joined(strip(0, 0, 3), strip(1, 3, 5)), kVxTableReferencesOff, 2},
+      {"the last strip begun a patch on, the first a patch short", 9, strip(8, 1), strip(0, 0, 4),
+       kVxTableReferencesOff, 2},
+      {"both a patch short", 9, strip(8, 0, 4), strip(0, 0, 4), kVxTableReferencesOff, 4},
+      {"both begun a patch on", 9, strip(8, 1), strip(0, 1), kVxTableReferencesOff, 3},
+      {"the last strip begun on the one before and a patch short", 9, Joined(strip(7, 0, 2), strip(8, 2, 4)),
+       strip(0, 0, 4), kVxTableReferencesOff, 6},
+      {"one strip, begun a patch on", 1, {}, strip(0, 1), kVxTableReferencesOff, 1},
+      {"one strip, ended a patch short", 1, {}, strip(0, 0, 4), kVxTableReferencesOff, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedTable table;
-    table.scan = c.scan;
-    table.rowResults = {c.status};
-    TVxTableMeasuring measuring(&table, Config(""), 5);
-    EXPECT_EQ(measuring.MisplacedReference(chart.printed.get(), chart.parts, 0, c.strips, c.references), c.misplaced);
-    EXPECT_EQ(table.Count("scan " + std::to_string(c.strips - 1)), 1u);
-    EXPECT_EQ(table.Count("park"), 1u);
-    EXPECT_EQ(table.calls.back(), "hold 0");
-    EXPECT_EQ(measuring.state, kVxTableIdle);
+    table.rowScans = {{0, c.first}};
+    if (c.strips > 1) table.rowScans[c.strips - 1] = c.last;
+    TVxTableMeasuring measuring(&table, Config(""), 2);
+    measuring.state = kVxTableScanning;
+    measuring.StartCheck();
+    QsaStatus status = kQsaOk;
+    for (int32_t step = 0; status == kQsaOk && !measuring.referencesChecked && step < 10; ++step)
+      status = measuring.CheckReferences(chart.printed.get(), chart.parts, 0, c.strips);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(measuring.misplaced, c.misplaced);
+    std::vector<std::string> scans;
+    std::copy_if(table.calls.begin(), table.calls.end(), std::back_inserter(scans),
+                 [](const std::string& call) { return call.rfind("scan", 0) == 0; });
+    // A scan of another count than the strip's is tried again, up to the limit of 2.
+    const auto tries = [](const Scan& scan) { return scan.size() == 5 ? size_t{1} : size_t{2}; };
+    EXPECT_EQ(scans.size(), (c.strips > 1 ? tries(c.last) : 0) + tries(c.first));
+    EXPECT_EQ(scans.front(), "scan " + std::to_string(c.strips - 1));
+    EXPECT_EQ(scans.back(), "scan 0");
+    EXPECT_EQ(measuring.referencesChecked, status == kQsaOk);
+    EXPECT_EQ(measuring.state, status == kQsaOk ? kVxTableScanning : kVxTableIdle);
+    EXPECT_EQ(table.Count("park"), status == kQsaOk ? 0u : 1u);
     EXPECT_EQ(std::count(chart.data.measuredFlags.begin(), chart.data.measuredFlags.end(), 1), 0);
   }
+}
+
+// Scans that find nothing are tried again up to the limit of errors in a
+// row, on each strip of the check; no reference can be named then, and
+// the strip not found is the part's last.  A chart of one row is not
+// checked: a strip of one patch tells nothing of the references.
+TEST_F(TableMeasuring, TheCheckTriesAgainAndNamesNoReferenceWhereItFindsNoStrip) {
+  EasyChart chart;
+  ScriptedTable table;
+  table.rowResults = {7, 7, 7, 7};
+  TVxTableMeasuring measuring(&table, Config(""), 2);
+  measuring.state = kVxTableScanning;
+  measuring.StartCheck();
+  QsaStatus status = kQsaOk;
+  for (int32_t step = 0; status == kQsaOk && !measuring.referencesChecked && step < 10; ++step)
+    status = measuring.CheckReferences(chart.printed.get(), chart.parts, 0, 9);
+  EXPECT_EQ(status, kVxTableReferencesOff);
+  EXPECT_EQ(measuring.misplaced, 0u);
+  EXPECT_EQ(measuring.doubtedStrip, 8);
+  EXPECT_EQ(table.Count("scan 8"), 2u);
+  EXPECT_EQ(table.Count("scan 0"), 2u);
+  EXPECT_EQ(table.Count("slower"), 2u);  // one slower try on each strip before the limit
+
+  VxChartParts oneRow = chart.parts;
+  oneRow.rows = 1;
+  ScriptedTable single;
+  TVxTableMeasuring unchecked(&single, Config(""), 2);
+  unchecked.StartCheck();
+  EXPECT_EQ(unchecked.CheckReferences(chart.printed.get(), oneRow, 0, 9), kQsaOk);
+  EXPECT_TRUE(unchecked.referencesChecked);
+  EXPECT_EQ(single.Count("scan 0") + single.Count("scan 8"), 0u);
 }
 
 }  // namespace

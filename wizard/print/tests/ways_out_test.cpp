@@ -2,8 +2,11 @@
 // main wizard window under Wine: Next and Back pressed with the mouse,
 // Control+Q and Escape typed (the keys go through the program's frame as
 // its message loop hands them on), File > Quit chosen in the frame's menu,
-// the frame's close button, and another wizard chosen on the start page
-// once the wizard was left for it (as when its instrument goes).  The
+// the frame's close button, a plain WM_CLOSE posted to the frame (another
+// program's: "End task", taskkill), the end of the session (the query, then
+// the end as its answer has it, as Windows sends them), and another wizard
+// chosen on the start page once the wizard was left for it (as when its
+// instrument goes).  The
 // pages come from the wizards' own step tables, in each mode the start
 // page offers, so that a page added later is in the table.  Each page is
 // visited twice: with work that no file holds (readings of the chart, a
@@ -12,7 +15,8 @@
 // adjustments, no measuring).  Every box is answered with Return.  A way
 // that would drop work asks first, in a text that names that work, and
 // Return keeps the work and the page; a way that drops nothing asks
-// nothing (the quit goes ahead).  The pages that compute the profile and
+// nothing (the quit goes ahead; the session's end is agreed to).  The
+// pages that compute the profile and
 // go on by themselves are passed over (their question, whether to stop
 // the calculation, is ProfileSaving's).
 #include <windows.h>
@@ -79,9 +83,9 @@ using wizard_test::StepConditions;
 // The ways out, as the user takes them; those that leave the page as it
 // was (Escape, and every quit, refused or counted) first, so that they
 // take it in turn.
-enum class Way { kNext, kBack, kControlQ, kFileQuit, kCloseButton, kEscape, kAnotherWizard };
-constexpr Way kWays[] = {Way::kEscape, Way::kControlQ, Way::kFileQuit,     Way::kCloseButton,
-                         Way::kNext,   Way::kBack,     Way::kAnotherWizard};
+enum class Way { kNext, kBack, kControlQ, kFileQuit, kCloseButton, kCloseRequest, kSessionEnd, kEscape, kAnotherWizard };
+constexpr Way kWays[] = {Way::kEscape,     Way::kControlQ, Way::kFileQuit, Way::kCloseButton, Way::kCloseRequest,
+                         Way::kSessionEnd, Way::kNext,     Way::kBack,     Way::kAnotherWizard};
 const char* Named(Way way) {
   switch (way) {
     case Way::kNext: return "Next";
@@ -89,11 +93,16 @@ const char* Named(Way way) {
     case Way::kControlQ: return "Control+Q";
     case Way::kFileQuit: return "File > Quit";
     case Way::kCloseButton: return "the close button";
+    case Way::kCloseRequest: return "WM_CLOSE from outside";
+    case Way::kSessionEnd: return "the session's end";
     case Way::kEscape: return "Escape";
     default: return "another wizard";
   }
 }
-bool Quits(Way way) { return way == Way::kControlQ || way == Way::kFileQuit || way == Way::kCloseButton; }
+bool Quits(Way way) {
+  return way == Way::kControlQ || way == Way::kFileQuit || way == Way::kCloseButton || way == Way::kCloseRequest ||
+         way == Way::kSessionEnd;
+}
 
 constexpr POINT kNextButton{940, 642}, kBackButton{895, 642};
 constexpr int32_t kFileQuitItem = 12901;  // File > Quit, as the frame's menu sends it
@@ -220,8 +229,9 @@ class ReturnToEverything {
 };
 
 // The program's main object as far as quitting goes: the quit command
-// (210) is the main wizard's to agree to, as in Vxpilot; agreed, the quit
-// is counted instead of carried out.
+// (210) and the end of the session are the main wizard's to agree to, as
+// in Vxpilot; agreed, the quit is counted instead of carried out, and so is
+// the session's end (which Windows sends however the query was answered).
 class QuitCounter : public TMainObj {
  public:
   QsaStatus HandleCommand(TQsaEvent* event, int32_t command) override {
@@ -229,6 +239,8 @@ class QuitCounter : public TMainObj {
     if (wizard && wizard->CanQuit()) ++quits;
     return kQsaOk;
   }
+  bool QueryEndSession() override { return !wizard || wizard->AgreesToEndSession(); }
+  void EndSession() override { ++quits; }
   TVxMainWizard* wizard = nullptr;
   int quits = 0;
 };
@@ -504,6 +516,11 @@ class WaysOut : public ::testing::Test {
       case Way::kControlQ: Type('Q', true); break;
       case Way::kFileQuit: SendMessageA(frame_->GetHandle(), WM_COMMAND, kFileQuitItem, 0); break;
       case Way::kCloseButton: SendMessageA(frame_->GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0); break;
+      case Way::kCloseRequest: PostMessageA(frame_->GetHandle(), WM_CLOSE, 0, 0); break;
+      case Way::kSessionEnd:
+        sessionEndAgreed_ = SendMessageA(frame_->GetHandle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+        SendMessageA(frame_->GetHandle(), WM_ENDSESSION, sessionEndAgreed_, ENDSESSION_LOGOFF);
+        break;
       case Way::kEscape: Type(VK_ESCAPE, false); break;
       case Way::kAnotherWizard:
         // A page at its own work (a measuring) holds the way to the start
@@ -577,6 +594,7 @@ class WaysOut : public ::testing::Test {
                                                       : std::vector<std::string>{};
     EXPECT_EQ(asked, expected) << where << " (every box: " << ::testing::PrintToString(answers.Texts()) << ")";
     if (Quits(way)) EXPECT_EQ(program_.quits - quits, expected.empty() ? 1 : 0) << where << ": the quit";
+    if (way == Way::kSessionEnd) EXPECT_EQ(sessionEndAgreed_, expected.empty()) << where << ": the query's answer";
     if (work) {
       TVxWizard* holder = wizard_.GetWizard() ? wizard_.GetWizard() : wizard_.GetWaitingWizard();
       EXPECT_TRUE(Kept(put, holder, wizard_.GetCurrentPage())) << where << ": the work was dropped";
@@ -598,6 +616,7 @@ class WaysOut : public ::testing::Test {
   HWND host_ = nullptr;
   TVxMainWizard wizard_;
   TVxWizard* started_ = nullptr;  // the wizard of the run
+  bool sessionEndAgreed_ = false;  // the answer to the session's query
   ReturnToEverything answers_;
   // The page entered last, the state it was entered in and the work put.
   struct Entered {

@@ -1,0 +1,305 @@
+// Whole runs of the calibration library on the virtual monitors, without a
+// host: the session's measuring device reads the light of the patch a run
+// shows on the monitor it measures, on the monitor's clock.  Cheap enough
+// to cross every starting state of a monitor with the ways a run is left
+// before its profile is kept, and every reading of a run with a sensor
+// that saturates at it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "monitorcontrol/ddc/vesa_monitor.h"
+#include "monitorcontrol/precal/calibration_parameters.h"
+#include "monitorcontrol/precal/calibration_worker.h"
+#include "monitorcontrol/precal/precalibration_session.h"
+#include "monitorcontrol/precal/tests/fake_calibrator.h"
+#include "monitorcontrol/precal/tests/temp_folders.h"
+#include "monitorcontrol/precal/tests/two_route_desktop.h"
+
+// Named: the unity build joins this file with the other run test's.
+namespace give_back_run {
+
+using namespace two_route;
+
+// The tables a monitor is found with: one of its own (a power per
+// channel), none its route can load, or the identity.
+enum class Table { kOwn, kNone, kIdentity };
+constexpr double kOwnGammas[3] = {1.05, 1.00, 0.97};
+
+const char* TableName(Table table) {
+  return table == Table::kOwn ? "its own table" : table == Table::kNone ? "no table" : "the identity table";
+}
+
+// A session whose measuring device reads the light of the patch on the
+// screen of the monitor measured.
+class ScreenSession : public CPrecalibrationSessionBase {
+ public:
+  bool FindMeasuringDevices() override {
+    device = new FakeCalibrator;
+    devices_->Add(device);
+    return true;
+  }
+  FakeCalibrator* device = nullptr;
+};
+
+struct Screen {
+  ManualClock* clock = nullptr;
+  VirtualMonitor* measured = nullptr;
+  int shown[3] = {};
+  std::vector<int> finished;
+  // The run is stopped, as its host's cancel does, once it has taken this
+  // many readings (0: never).
+  size_t stopAtReading = 0;
+  CCalibrationProcess* process = nullptr;
+  FakeCalibrator* device = nullptr;
+  double brightest = 0;  // the most light a reading saw
+} g_screen;
+
+int ShowPatch(uint16_t red, uint16_t green, uint16_t blue) {
+  g_screen.shown[0] = red;
+  g_screen.shown[1] = green;
+  g_screen.shown[2] = blue;
+  if (g_screen.stopAtReading && g_screen.device->counts.size() >= g_screen.stopAtReading) {
+    g_screen.stopAtReading = 0;
+    g_screen.process->RequestStop(true, false);
+  }
+  return 0;
+}
+
+int Finished(int result) {
+  g_screen.finished.push_back(result);
+  return 0;
+}
+
+YxyMeasurement LightOnScreen() {
+  g_screen.clock->Advance(2000);
+  const VirtualYxy m = g_screen.measured->Measure(g_screen.shown[0] / 255.0, g_screen.shown[1] / 255.0,
+                                                  g_screen.shown[2] / 255.0);
+  g_screen.brightest = std::max(g_screen.brightest, m.Y);
+  return YxyMeasurement{m.Y, m.x, m.y, 1 - m.x - m.y};
+}
+
+int PresetOf(const VirtualMonitor& monitor) {
+  int top = 0, preset = 0;
+  monitor.GetVcp(0x14, &top, &preset);
+  return preset;
+}
+
+// The monitor as the tests compare it.
+struct Seen {
+  std::string controls, kept;
+  int preset;
+  VirtualYxy white;
+  std::vector<VirtualYxy> greys;
+};
+
+// The desktop of one panel kind with a session of its own over it.
+class Bench {
+ public:
+  explicit Bench(const std::string& panel) : desktop_(PanelOfKind(panel), PanelOfKind(panel)) {
+    session_.SetDisplaySource(&desktop_.source);
+    ok_ = session_.Init() == kInitReady && session_.Monitors().size() == 2;
+    process_ = session_.Process();
+    if (!ok_) return;
+    process_->SetPatchCallback(ShowPatch);
+    process_->SetFinishedCallback(Finished);
+    process_->SetPatchSettleMilliseconds(0);
+    session_.device->screen = LightOnScreen;
+    g_screen = Screen{};
+    g_screen.clock = &desktop_.clock;
+    g_screen.process = process_;
+    g_screen.device = session_.device;
+  }
+  bool Ok() const { return ok_; }
+
+  // The monitor reached over USB or DDC/CI as its user left it, in the
+  // preset, with the table, new to the suite (no record saved, no table
+  // held); selected, with the targets D65, gamma 2.2 and 120 cd/m2.
+  VirtualMonitor* SetUp(bool usb, int preset, Table table) {
+    VirtualMonitor* monitor = usb ? &desktop_.usbMonitor : &desktop_.monitor;
+    SetByHand(monitor, preset);
+    const double identity[3] = {1, 1, 1};
+    SetOwnTable(monitor, table == Table::kOwn ? kOwnGammas : identity);
+    if (usb) desktop_.usb.device.RoundTablesToWords();
+    desktop_.WriteDefinitions(table != Table::kNone);
+    CVesaMonitorBase* chosen = session_.Monitors()[usb ? 1 : 0];
+    char name[256] = {}, path[2048] = {};
+    chosen->BuildDsdbFileName(name);
+    if (chosen->BuildDsdbPath(name, path)) std::remove(path);
+    chosen->Data()->SetCurvesValid(false);
+    if (session_.SelectMonitor(chosen) != kSelectSuitable) return nullptr;
+    CalibrationParametersRecord targets;
+    InitCalibrationParameters(&targets);
+    targets.gamma = 2.2;
+    targets.whitePointKelvin = 6500;
+    targets.whiteLuminanceSet = 1;
+    targets.whiteLuminance = 120;
+    process_->Record()->parameters = targets;
+    g_screen.measured = monitor;
+    return monitor;
+  }
+
+  // One run, stopped once it has taken the readings given (0: never);
+  // its result, -1 when it did not report one.
+  int Run(size_t stopAtReading = 0, int failAfter = -1) {
+    g_screen.finished.clear();
+    g_screen.stopAtReading = stopAtReading;
+    session_.device->counts.clear();
+    session_.device->failAfter = failAfter;
+    process_->SetStopRequest(false);
+    RunCalibration(process_);
+    return g_screen.finished.size() == 1 ? g_screen.finished[0] : -1;
+  }
+  size_t Readings() const { return session_.device->counts.size(); }
+  void SaturateAbove(double luminance) { session_.device->saturatedAbove = luminance; }
+
+  Seen Look(const VirtualMonitor& monitor) {
+    return Seen{ControlsOf(monitor), monitor.KeptSettings(), PresetOf(monitor), SettledWhite(&desktop_.clock, monitor),
+                SettledGreys(&desktop_.clock, monitor)};
+  }
+  // What the last give-back could not set back, as its host is told it
+  // (0: nothing, or nothing to tell).
+  int Told() { return process_->givenBackUntold.exchange(false) ? NotGivenBack(process_->givenBack) : 0; }
+  CCalibrationProcess* Process() { return process_; }
+
+ private:
+  Desktop desktop_;
+  ScreenSession session_;
+  CCalibrationProcess* process_ = nullptr;
+  bool ok_ = false;
+};
+
+// The controls' line without the preset (brightness, contrast, then gain
+// and bias per channel).
+std::string WithoutPreset(const std::string& controls) {
+  const size_t second = controls.find(' ', controls.find(' ') + 1), third = controls.find(' ', second + 1);
+  return controls.substr(0, second) + controls.substr(third);
+}
+
+// The monitor as the way out left it: what it did not get back is told,
+// and only that; were its user to choose the colour preset told in the
+// monitor's menu, its controls, preset and table would be as found, and so
+// would its white and greys.  The monitor is left as the way out left it,
+// for the next run.
+void ExpectGivenBack(Bench* bench, VirtualMonitor* monitor, const Seen& before, const std::string& label) {
+  SCOPED_TRACE(label);
+  const int told = bench->Told();
+  const Seen left = bench->Look(*monitor);
+  EXPECT_EQ((told & kNotBackPreset) != 0, left.preset != before.preset) << left.controls;
+  EXPECT_EQ((told & kNotBackControls) != 0, WithoutPreset(left.controls) != WithoutPreset(before.controls))
+      << left.controls << ", before " << before.controls;
+  const double tableMoved = KeptTablesDifference(before.kept, left.kept);
+  EXPECT_EQ((told & kNotBackTable) != 0, tableMoved > 0) << tableMoved;
+  monitor->SetVcp(0x14, before.preset);
+  const Seen after = bench->Look(*monitor);
+  monitor->SetVcp(0x14, left.preset);
+  EXPECT_EQ(before.controls, after.controls);
+  EXPECT_EQ(0, tableMoved);
+  EXPECT_LT(UvDistance(before.white, after.white), 1e-9)
+      << Figures(after.white) << ", before " << Figures(before.white);
+  EXPECT_NEAR(before.white.Y, after.white.Y, 1e-9 * before.white.Y);
+  for (size_t i = 0; i < before.greys.size(); ++i) {
+    EXPECT_LT(UvDistance(before.greys[i], after.greys[i]), 1e-9)
+        << "grey " << 16 * (i + 1) << ": " << Figures(after.greys[i]) << ", before " << Figures(before.greys[i]);
+    EXPECT_NEAR(before.greys[i].Y, after.greys[i].Y, 1e-9 * before.greys[i].Y) << "grey " << 16 * (i + 1);
+  }
+}
+
+// A run to its end: one that ended well is left (the measuring, the
+// calculation or the save page left), one that could not reach its
+// targets (a projector's grey black, which no brightness lowers to a
+// three-hundredth of its white, say) stopped by itself.  The monitor is
+// given back either way; the readings the run took.
+size_t RunToItsEnd(Bench* bench, VirtualMonitor* monitor, const Seen& before, const std::string& label) {
+  const int result = bench->Run();
+  const size_t readings = bench->Readings();
+  if (result == 1) {
+    EXPECT_TRUE(GiveHeldRunBack(bench->Process())) << label;
+    ExpectGivenBack(bench, monitor, before, label + " left after its end");
+  } else {
+    EXPECT_EQ(0, result) << label;
+    ExpectGivenBack(bench, monitor, before, label + " that stopped by itself");
+  }
+  return readings;
+}
+
+class GiveBackRunTest : public TempFoldersFixture {
+ protected:
+  void SetUp() override {
+    TempFoldersFixture::SetUp();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    TempFoldersFixture::TearDown();
+  }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Every starting state (route, colour preset, table, panel) crossed with
+// the ways a run is left before its profile is kept: a run to its end,
+// then a second one stopped in its middle (the second pre-calibration
+// after a stop), then a third to its end.  Each gives the monitor back
+// as found, every time: the state given back is the one found before the
+// first run, also where the one before it could not all be given back.
+TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
+  for (const std::string& panel : VirtualPanelKinds()) {
+    Bench bench(panel);
+    ASSERT_TRUE(bench.Ok()) << panel;
+    for (const bool usb : {false, true}) {
+      for (const int preset : {kVirtualPreset6500, kVirtualPresetUser}) {
+        for (const Table table : {Table::kOwn, Table::kNone, Table::kIdentity}) {
+          const std::string state = panel + " panel over " + (usb ? "USB" : "DDC/CI") + " in preset " +
+                                    std::to_string(preset) + " with " + TableName(table);
+          VirtualMonitor* monitor = bench.SetUp(usb, preset, table);
+          ASSERT_NE(monitor, nullptr) << state;
+          const Seen before = bench.Look(*monitor);
+          const size_t readings = RunToItsEnd(&bench, monitor, before, state + ", the first run");
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": the second run, stopped";
+          ExpectGivenBack(&bench, monitor, before, state + ", the second run stopped");
+          RunToItsEnd(&bench, monitor, before, state + ", the third run");
+        }
+      }
+    }
+  }
+}
+
+// A sensor that saturates at one reading of the run (the run starts at
+// the monitor's brightest, which the user's own settings are not), at any
+// of them: the run stops there as a failed measurement (9), which its
+// host tells as such, and the monitor is given back as found.  Every
+// reading of a whole run, over either route; and a sensor whose limit
+// lies between the white its user set and the brightest light of a run,
+// which saturates where that light shows.
+TEST_F(GiveBackRunTest, ASensorSaturatedAtAnyReadingStopsTheRunAsAFailedMeasurement) {
+  Bench bench("office");
+  ASSERT_TRUE(bench.Ok());
+  for (const bool usb : {false, true}) {
+    const std::string route = usb ? "over USB" : "over DDC/CI";
+    VirtualMonitor* monitor = bench.SetUp(usb, kVirtualPreset6500, Table::kOwn);
+    ASSERT_NE(monitor, nullptr) << route;
+    const Seen before = bench.Look(*monitor);
+    g_screen.brightest = 0;
+    const size_t readings = RunToItsEnd(&bench, monitor, before, route + ", a run without saturation");
+    ASSERT_GT(readings, 20u) << route;
+    ASSERT_GT(g_screen.brightest, 1.2 * before.white.Y) << route << ": the run's brightest light";
+    bench.SaturateAbove((before.white.Y + g_screen.brightest) / 2);
+    EXPECT_EQ(9, bench.Run()) << route << ", a sensor of a limit under the run's brightest light";
+    ExpectGivenBack(&bench, monitor, before, route + ", a sensor of a limit under the run's brightest light");
+    bench.SaturateAbove(0);
+    for (size_t k = 1; k <= readings; ++k) {
+      const std::string label = route + ", the sensor saturated at reading " + std::to_string(k);
+      EXPECT_EQ(9, bench.Run(0, int(k) - 1)) << label;
+      ExpectGivenBack(&bench, monitor, before, label);
+    }
+  }
+}
+
+}  // namespace give_back_run
