@@ -6,9 +6,10 @@
 // hold, and the pixels must be the same at every level of vector
 // instructions, converted as a run or one by one (the tables of 16-bit
 // light are filled as pixels reach them), their extra values untouched.
-// Options byte: bits 0-2 the quality (1 to 6), bits 3-5 the intent (0-4,
-// else 1028), bits 6-7 the direction.
-#include <algorithm>
+// Options byte: bits 0-2 the quality (1-3, 5 or 6: grids of 3 to 17
+// points, never the 33 of quality 4 or of the default, so that many inputs
+// run a second), bits 3-5 the intent (0-4, else 1028), bits 6-7 the
+// direction.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -92,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (QsaICCOpenProfile(&p, &location) != kQsaOk) return 0;
   const int16_t kIntents[8] = {0, 1, 2, 3, 4, 1028, 1028, 1028};
   const int16_t intent = kIntents[(options >> 3) & 7];
-  const uint32_t quality = std::min(options & 7u, 6u);  // grids of 17 points at most: many inputs a second
-  const uint32_t format = QsaICCSetFormatField(kQsaFormatSixteenBit, 3, quality ? quality : 1);
+  const uint32_t kQualities[8] = {1, 2, 3, 5, 6, 1, 5, 6};
+  const uint32_t format = QsaICCSetFormatField(kQsaFormatSixteenBit, 3, kQualities[options & 7]);
   const uint8_t* bytes = input.data();
   switch (options >> 6) {
     case 0: SetUp(p, 0, kQsaSigLab, 1, intent, format, bytes, input.size()); break;
