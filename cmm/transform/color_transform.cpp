@@ -5,6 +5,7 @@
 
 #include "cmm/transform/lut_plan.h"
 #include "cmm/transform/matrix_shaper.h"
+#include "cmm/transform/single_channel.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "framework/core/memory.h"
@@ -38,6 +39,20 @@ QsaStatus TransformOneColor(const QsaTransform* transform, const double* source,
   if (status != kQsaOk) return status;
   return words ? QsaColorFromWords(transform->outputSpace, asWords, destination)
                : QsaColorFromBytes(transform->outputSpace, pixel, destination);
+}
+
+// 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an RGB
+// matrix profile, take the matrix way; 8-bit ones of one channel a table of
+// every value. Other transforms have no direct way.
+QsaStatus NewDirectWay(const QsaColorWorld* world, uint16_t bytes, uint16_t points, QsaTransform* transform) {
+  if (world->shaperSampling != 1) return kQsaOk;
+  QsaMatrixShaper* lab = nullptr;
+  if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
+  if (!lab)
+    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
+  transform->shaper = lab;
+  if (lab) return kQsaOk;
+  return QsaSingleChannelNew(world, bytes, &transform->single);
 }
 
 }  // namespace
@@ -98,24 +113,21 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   if (!world) return kQsaBadArgument;
   transform->lut = nullptr;
   transform->shaper = nullptr;
+  transform->single = nullptr;
   transform->inputSpace = QsaICCGetWorldInputSpace(world);
   transform->outputSpace = QsaICCGetWorldOutputSpace(world);
   const uint16_t bytes = (format & kQsaFormatSixteenBit) ? 2 : 1;
   const uint16_t points = QsaICCGridPointsForQuality(uint16_t((format >> 4) & 7), transform->inputSpace);
-  // 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an
-  // RGB matrix profile, take the matrix way; their table, which no pixel
-  // goes through, is the smallest one, filled from that way.
-  QsaMatrixShaper* lab = nullptr;
-  if (world->shaperSampling == 1)
-    if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
-  if (world->shaperSampling == 1 && !lab)
-    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
-  transform->shaper = lab;
+  // The table transform of a direct way, which no pixel goes through, is
+  // the smallest one, filled from that way or the chain.
+  if (QsaStatus status = NewDirectWay(world, bytes, points, transform)) return status;
+  QsaMatrixShaper* lab = transform->shaper;
   if (QsaStatus status = QsaLutTransformNew(QsaColorSpaceChannels(transform->inputSpace),
                                             QsaColorSpaceChannels(transform->outputSpace), bytes,
-                                            lab ? kSmallestGrid : points, &transform->lut))
+                                            lab || transform->single ? kSmallestGrid : points, &transform->lut))
     return status;
   if (lab) return QsaMatrixShaperFillGrid(lab, transform->lut);
+  if (transform->single) return QsaSingleChannelFillGrid(transform->single, transform->lut);
   if (world->shaperSampling != 1)
     return QsaLutBuildFromOptions(transform->lut, transform->options, nullptr, QsaICCSingleMatchProc, nullptr, world);
   // A chain that is one matrix between tone curves fills the grid from
@@ -135,6 +147,7 @@ QsaStatus QsaICCDisposeTransform(QsaTransform* transform) {
   if (!transform) return kQsaOk;
   QsaLutTransformFree(transform->lut);
   QsaMatrixShaperFree(transform->shaper);
+  QsaSingleChannelFree(transform->single);
   QsaFreeMemory(transform);
   return kQsaOk;
 }
@@ -154,6 +167,8 @@ QsaStatus QsaICCApplyTransform(const QsaTransform* transform, int32_t count, con
   if (!transform) return kQsaNullRecord;
   if (transform->shaper)
     return QsaMatrixShaperApply(transform->shaper, count, source, destination, sourceExtra, destinationExtra, progress);
+  if (transform->single)
+    return QsaSingleChannelApply(transform->single, count, source, destination, sourceExtra, destinationExtra, progress);
   return QsaLutApply(transform->lut, count, source, destination, sourceExtra, destinationExtra, progress);
 }
 

@@ -2,13 +2,15 @@
 // Colour transforms: a chain of ICC profiles sampled once into a table
 // transform (and, for RGB matrix profiles with nothing but a matrix
 // between their tone curves, or at 16 bits from a matrix or grey profile
-// to Lab, a matrix-shaper transform), then used to convert runs of pixels
-// or lists of colours.
+// to Lab, a matrix-shaper transform; for 8-bit pixels of one channel a
+// table of every value), then used to convert runs of pixels or lists of
+// colours.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"
 
 struct QsaMatrixShaper;
+struct QsaSingleChannel;
 
 struct QsaTransform {
   QsaLutTransform* lut;  // null until built
@@ -19,6 +21,8 @@ struct QsaTransform {
   // from a matrix or grey profile to Lab: pixels and colours then go
   // through it instead of the table transform.
   QsaMatrixShaper* shaper;
+  // Set for 8-bit pixels of one channel: they go through it instead.
+  QsaSingleChannel* single;
 };
 
 // The transform format word: field 0 bits 0-2 and field 1 bits 7-9 (value

@@ -5,6 +5,8 @@
 #include "cmm/transform/lut_plan.h"
 #include "cmm/transform/pixel_runs.h"
 
+inline constexpr int kQsaAnyTableForm = -1;
+
 // What the fixed loops read of a table transform and its plan, held apart
 // so that stores into the pixels cannot make it be read again.
 struct QsaLutLoopTables {
@@ -28,17 +30,28 @@ struct QsaLutLoopTables {
         outputTables(lut->outputTables), outputKnots(lut->plan->outputKnots.data()),
         outputCodes(lut->plan->outputCodes.data()) {}
 
-  QsaLutAxis Axis(int c, uint8_t v) const { return byteAxes[c * 256 + v]; }
-
-  QsaLutAxis Axis(int c, uint16_t v) const {
-    uint32_t w = v;
-    if (inputForm == kQsaTableKnots) w = QsaKnotValue(inputKnots + size_t(c) * (kQsaKnots + 1), v);
-    else if (inputForm == kQsaTableFull) w = inputTables[size_t(c) * 65536 + v];
-    return {nodeOffsets[c * kQsaLutMaxGridPoints + int(w >> shift)], (w & mask) + uint32_t(w == 0xFFFF)};
+  // Where channel c's value v lands in the grid, its input table in the
+  // form Form (kQsaAnyTableForm: the transform's own).
+  template <int Form>
+  QsaLutAxis Axis(int c, uint8_t v) const {
+    return byteAxes[c * 256 + v];
   }
 
+  template <int Form>
+  QsaLutAxis Axis(int c, uint16_t v) const {
+    uint32_t w = v;
+    const int form = Form == kQsaAnyTableForm ? int(inputForm) : Form;
+    if (form == kQsaTableKnots) w = QsaKnotValue(inputKnots + size_t(c) * (kQsaKnots + 1), v);
+    else if (form == kQsaTableFull) w = inputTables[size_t(c) * 65536 + v];
+    // nodeOffsets[c][g] is g times the channel's stride.
+    return {(w >> shift) * strides[c], (w & mask) + uint32_t(w == 0xFFFF)};
+  }
+
+  // Channel o's value of the interpolated word r in the output form Form
+  // (kQsaAnyTableForm: the transform's own, looked up at each value).
+  template <int Form>
   uint8_t Output(int o, uint32_t r, uint8_t*) const {
-    switch (outputForm) {
+    switch (Form == kQsaAnyTableForm ? int(outputForm) : Form) {
       case kQsaTableCodes: return uint8_t((outputCodes[size_t(o) * (65536 >> kQsaCodeBucketShift) + (r >> kQsaCodeBucketShift)] + r) >> 16);
       case kQsaTableFull: return static_cast<const uint8_t*>(outputTables)[size_t(o) * 65536 + r];
       case kQsaTableNearest: return QsaNearestCode(r);
@@ -46,8 +59,9 @@ struct QsaLutLoopTables {
     }
   }
 
+  template <int Form>
   uint16_t Output(int o, uint32_t r, uint16_t*) const {
-    switch (outputForm) {
+    switch (Form == kQsaAnyTableForm ? int(outputForm) : Form) {
       case kQsaTableKnots: return uint16_t(QsaKnotValue(outputKnots + size_t(o) * (kQsaKnots + 1), r));
       case kQsaTableFull: return static_cast<const uint16_t*>(outputTables)[size_t(o) * 65536 + r];
       default: return uint16_t(r);

@@ -6,6 +6,7 @@
 // same values), and 8-bit output tables as the code at every 64th word and
 // the word where it steps, when each 64 words hold at most one step.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "cmm/transform/lut_transform.h"
@@ -53,6 +54,8 @@ void QsaLutFreePlan(QsaLutTransform* lut);
 
 // The value of word v in knot form.
 inline uint32_t QsaKnotValue(const uint16_t* knots, uint32_t v) {
-  const int32_t a = knots[v >> kQsaKnotShift], b = knots[(v >> kQsaKnotShift) + 1];
+  uint32_t pair;  // the knots on either side, read at once
+  std::memcpy(&pair, knots + (v >> kQsaKnotShift), sizeof pair);
+  const int32_t a = int32_t(pair & 0xFFFF), b = int32_t(pair >> 16);
   return uint32_t(a + (((b - a) * int32_t(v & 15) + 8) >> kQsaKnotShift));
 }

@@ -233,7 +233,8 @@ QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, con
   if (!lut) return kQsaBadArgument;
   QsaLutFreePlan(lut);
   lut->hasInputTables = 0;
-  if (!input) return kQsaOk;
+  // A stage that passes every word needs no table.
+  if (!input || (input == QsaICCMatchInputStageProc && QsaICCStagePassesWords(world, true))) return kQsaOk;
   const auto bytes = int16_t(lut->bytesPerChannel);
   if (bytes == 2 && input == QsaICCMatchInputStageProc && QsaICCStageRamps(world, true, lut->inputTables)) {
     lut->hasInputTables = 1;
@@ -293,7 +294,11 @@ QsaStatus FillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const Q
   if (!lut) return kQsaBadArgument;
   QsaLutFreePlan(lut);
   lut->hasOutputTables = 0;
-  if (!output) return kQsaOk;
+  // A stage that passes every word needs no 16-bit table (8-bit pixels
+  // take the nearest codes from theirs).
+  if (!output || (output == QsaICCMatchOutputStageProc && lut->bytesPerChannel == 2 &&
+                  QsaICCStagePassesWords(world, false)))
+    return kQsaOk;
   auto* bytesOut = static_cast<uint8_t*>(lut->outputTables);
   auto* wordsOut = static_cast<uint16_t*>(lut->outputTables);
   // Words in, and for 8-bit pixels rounded to the nearest code here: the
@@ -305,7 +310,8 @@ QsaStatus FillOutputTables(QsaLutTransform* lut, QsaLutStageProc output, const Q
     else wordsOut[at] = word;
   };
   if (output == QsaICCMatchOutputStageProc) {
-    if (OutputRamps(lut, world, debias)) return kQsaOk;
+    // Codes of Lab or XYZ are the nearest ones, as the chain gives them.
+    if (OutputRamps(lut, world, debias && !QsaColorSpaceIsCIE(QsaICCGetWorldOutputSpace(world)))) return kQsaOk;
     if (QsaStatus status = StageRuns(world, false, lut->outputChannels, 65536, 1, storeOutput)) return status;
     lut->hasOutputTables = 1;
     return kQsaOk;

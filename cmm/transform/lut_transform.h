@@ -71,6 +71,9 @@ QsaStatus QsaLutBuild(QsaLutTransform* lut, QsaLutStageProc input, QsaLutGridPro
 // few units of it.
 QsaStatus QsaLutBuildFromOptions(QsaLutTransform* lut, QsaTransformOptions options, QsaLutStageProc input,
                                  QsaLutGridProc grid, QsaLutStageProc output, const QsaColorWorld* world);
+// The world's own stage procedures leave out the tables of a stage that
+// passes every word (QsaICCStagePassesWords): the pixels read their words
+// (the 8-bit output tables of such a stage are kept: the nearest codes).
 QsaStatus QsaLutFillInputTables(QsaLutTransform* lut, QsaLutStageProc input, const QsaColorWorld* world);
 QsaStatus QsaLutFillGrid(QsaLutTransform* lut, QsaLutGridProc grid, const QsaColorWorld* world);
 // The procedure gives words; 8-bit tables hold the nearest codes.

@@ -288,52 +288,9 @@ double StepLight(const QsaWorldStep& step, int c, double x) {
   return QsaTrcEvaluate(Curve(&step.model.matrixTrc, c), x);
 }
 
-// The words of a curve given as a table of n words at every input word w
-// (or at 65535 - w, reversed): the word nearest to the interpolation
-// between entries i and i + 1 at fraction r / 65535, where w (n - 1) =
-// 65535 i + r, that is twice that interpolation, plus 65535, over
-// 131070, stepped from word to word in whole numbers.  False (nothing
-// done) for entries that are not words.
-bool WordTableWords(const QsaCurveSet& curve, bool reversed, std::vector<uint16_t>* words) {
-  const int64_t n = curve.entries[0], span = 131070;
-  std::vector<int64_t> entries(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) {
-    entries[size_t(i)] = std::llround(curve.values[i] * 65535);
-    if (std::fabs(double(entries[size_t(i)]) - curve.values[i] * 65535) > 1e-6) return false;
-  }
-  int64_t w = 0;
-  for (int64_t i = 0; i + 1 < n; ++i) {
-    // Segment i: the words with w (n - 1) below 65535 (i + 1), the last up to 65535.
-    const int64_t end = i + 2 == n ? 65536 : (65535 * (i + 1) + n - 2) / (n - 1);
-    const int64_t slope = 2 * (entries[size_t(i) + 1] - entries[size_t(i)]);
-    const int64_t first = 2 * entries[size_t(i)] * 65535 + 65535 + slope * (w * (n - 1) - 65535 * i);
-    // first = span q + rem and slope (n - 1) = span dq + drem, 0 <= rem, drem < span.
-    int64_t q = first / span, rem = first % span, dq = slope * (n - 1) / span, drem = slope * (n - 1) % span;
-    if (drem < 0) {
-      drem += span;
-      --dq;
-    }
-    for (; w < end; ++w) {
-      (*words)[size_t(reversed ? 65535 - w : w)] = uint16_t(std::clamp<int64_t>(q, 0, 65535));
-      q += dq;
-      rem += drem;
-      if (rem >= span) {
-        rem -= span;
-        ++q;
-      }
-    }
-  }
-  return true;
-}
-
-// The linear light of every word of each input channel.  A curve given
-// as a table of words gives words: at each input word the word nearest to
-// the interpolation between its entries, as ICC engines evaluate such a
-// table (the exact interpolation lies up to half a word of linear light
-// from theirs, up to 0.04 CIEDE2000 in the darkest saturated colours).  A
-// function or a gamma is evaluated at the word.
+// The linear light of every word of each input channel, filled as pixels
+// reach it (see QsaLightTable); channels with equal curves share a table.
 void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
-  std::vector<uint16_t> words(65536);
   for (int c = 0; c < channels; ++c) {
     const QsaCurveSet* curve = StepCurve(step, c);
     int same = -1;
@@ -343,18 +300,8 @@ void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
       s->light[c] = s->light[same];
       continue;
     }
-    std::vector<float>& light = s->lightStore[c];
-    light.resize(65536);
-    const bool table = curve->parametricType == 0 && curve->entries[0] >= 2;
-    if (table && WordTableWords(*curve, step.kind == kQsaStepGreyToPcs, &words)) {
-      for (uint32_t w = 0; w < 65536; ++w) light[w] = float(words[w]) / 65535.0f;
-    } else {
-      for (uint32_t w = 0; w < 65536; ++w) {
-        const double v = StepLight(step, c, w / 65535.0);
-        light[w] = float(table ? std::round(v * 65535) / 65535 : v);
-      }
-    }
-    s->light[c] = light.data();
+    s->lightStore[c] = std::make_unique<QsaLightTable>(*curve, step.kind == kQsaStepGreyToPcs);
+    s->light[c] = s->lightStore[c].get();
   }
 }
 

@@ -48,6 +48,11 @@ void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
 QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, const void* source, void* destination,
                                int16_t sourceExtra, int16_t destinationExtra, QsaLutProgressProc progress);
 
+// The Lab words of count packed pixels of a shaper to Lab (inputChannels
+// words each), as its pixel loops give them, each word's light worked out
+// alone rather than filling its tables: for a few pixels.
+void QsaMatrixShaperLabWords(const QsaMatrixShaper* shaper, const uint16_t* words, int32_t count, uint16_t* lab);
+
 // The 8-bit output tables of the table transform from the shaper's own
 // code tables (the code each word of linear light gets in its pixels),
 // which spares evaluating the destination curve at every word; false

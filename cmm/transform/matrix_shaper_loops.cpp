@@ -4,6 +4,7 @@
 // pixels.  Lab destinations look the CIE lightness function up in one
 // table by octaves, shared by every transform.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cmm/transform/four_pixels.h"
 #include "cmm/transform/lut_plan.h"
 #include "cmm/transform/matrix_shaper_tables.h"
 #include "cmm/transform/pixel_runs.h"
@@ -50,24 +52,50 @@ constexpr float kFromLabScale[3] = {float(100.0 / 65535 / 116), float(0.002 / 25
 constexpr float kFromLabBias[3] = {float(16.0 / 116), float(-128 * 0.002), float(128 * 0.005)};
 constexpr float kLabCubeFrom = float(6.0 / 29), kLabLineSlope = float(3 * (6.0 / 29) * (6.0 / 29));
 
-// f at the start of every bucket from kLabLowest to kLabHighest, and once
-// more.
-struct LabFTable {
-  uint32_t base = QsaFloatBits(kLabLowest) >> kLabShift;
-  std::vector<float> f;
-  LabFTable() {
-    const uint32_t last = QsaFloatBits(kLabHighest) >> kLabShift;
-    for (uint32_t key = base; key <= last + 1; ++key) {
-      const double t = QsaFloatFromBits(key << kLabShift);
-      f.push_back(float(t > kLabThreshold ? std::cbrt(t) : kLabSlope * t + kLabOffset));
-    }
+// The cube root of t in 1/128 .. 2 by Newton's iteration from 1, which
+// gives every entry of the table below as the library's cube root does.
+constexpr double CubeRoot(double t) {
+  double y = 1;
+  for (int i = 0; i < 100; ++i) {
+    const double next = y - (y * y * y - t) / (3 * y * y);
+    if (next == y) break;
+    y = next;
   }
+  return y;
+}
+
+// f at the start of every bucket from kLabLowest to kLabHighest, and once
+// more, made by the compiler (bucket key k starts at the single-precision
+// value of bit pattern k << kLabShift).
+constexpr uint32_t kLabFBase = (127u - 7) << (23 - kLabShift);  // the key of kLabLowest, 2^-7
+constexpr uint32_t kLabFLast = (127u + 1) << (23 - kLabShift);  // the key of kLabHighest, 2
+constexpr uint32_t kLabFEntries = kLabFLast - kLabFBase + 2;
+
+struct LabFTable {
+  uint32_t base = kLabFBase;
+  std::array<float, kLabFEntries> f{};
 };
 
-const LabFTable& SharedLabFTable() {
-  static const LabFTable table;
+constexpr double BucketStart(uint32_t key) {
+  const uint32_t mantissaBits = 23 - kLabShift;
+  double t = 1 + double(key & ((1u << mantissaBits) - 1)) / double(1u << mantissaBits);
+  for (int e = int(key >> mantissaBits) - 127; e < 0; ++e) t *= 0.5;
+  for (int e = int(key >> mantissaBits) - 127; e > 0; --e) t *= 2;
+  return t;
+}
+
+constexpr LabFTable MakeLabFTable() {
+  LabFTable table;
+  for (uint32_t k = 0; k < kLabFEntries; ++k) {
+    const double t = BucketStart(kLabFBase + k);
+    table.f[k] = float(t > kLabThreshold ? CubeRoot(t) : kLabSlope * t + kLabOffset);
+  }
   return table;
 }
+
+constexpr LabFTable kSharedLabFTable = MakeLabFTable();
+
+const LabFTable& SharedLabFTable() { return kSharedLabFTable; }
 
 float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
 
@@ -154,13 +182,14 @@ void SixteenBitFromLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint1
 }
 
 // Inputs 3, or 1 (grey: its linear light on every lane, the columns of
-// the other two nought).
-template <int Inputs>
+// the other two nought); Once: each word's light worked out alone.
+template <int Inputs, bool Once = false>
 void SixteenBitLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
   const LabFTable& table = SharedLabFTable();
+  const auto light = [&](int c, uint16_t w) { return Once ? s.light[c]->Once(w) : s.light[c]->At(w); };
   for (int32_t i = 0; i < n; ++i, in += step.in, out += step.out) {
     float linear[3];
-    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? s.light[c][in[c]] : s.light[0][in[0]];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 ? light(c, in[c]) : light(0, in[0]);
     float x[3];
     Mix(s, linear, x);
     LabWords(table, x, out);
@@ -286,8 +315,85 @@ struct SixteenBitSse2Pixel {
   }
 };
 
+// Four 16-bit pixels at once, channel by channel in the lanes: the same
+// single-precision operations as one pixel, whose channels share the
+// lanes, so the same pixels (and four pixels' tables read at once).
+struct SixteenBitQuad {
+  const QsaMatrixShaper& s;
+  __m128 columns[3][3], offset[3], lowest[3];
+  __m128i base[3];
+
+  explicit SixteenBitQuad(const QsaMatrixShaper& shaper) : s(shaper) {
+    for (int o = 0; o < 3; ++o) {
+      for (int c = 0; c < 3; ++c) columns[c][o] = _mm_set1_ps(s.columns[c][o]);
+      offset[o] = _mm_set1_ps(s.offset[o]);
+      lowest[o] = _mm_set1_ps(s.octaves[o].lowest);
+      base[o] = _mm_set1_epi32(int32_t(s.octaves[o].base));
+    }
+  }
+
+  // The values at t[i] and t[i + 1] of the lanes' tables.
+  static void Pairs(const float* const (&t)[4], __m128* lo, __m128* hi) {
+    const __m128 a = _mm_unpacklo_ps(Pair(t[0]), Pair(t[1]));  // t0[i], t1[i], t0[i+1], t1[i+1]
+    const __m128 b = _mm_unpacklo_ps(Pair(t[2]), Pair(t[3]));
+    *lo = _mm_movelh_ps(a, b);
+    *hi = _mm_movehl_ps(b, a);
+  }
+
+  // Linear light of channel c (Linear).
+  __m128 Linear(int c, __m128i v) const {
+    const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(kCurveScale));
+    const __m128i index = _mm_cvttps_epi32(p);
+    const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
+    alignas(16) int32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    const float* table = s.curves[c].data();
+    __m128 lo, hi;
+    Pairs({table + at[0], table + at[1], table + at[2], table + at[3]}, &lo, &hi);
+    return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+  }
+
+  // Output channel o of the matrix (Mix).
+  __m128 Mixed(int o, const __m128 (&linear)[3]) const {
+    __m128 x = _mm_add_ps(offset[o], _mm_mul_ps(columns[0][o], linear[0]));
+    x = _mm_add_ps(x, _mm_mul_ps(columns[1][o], linear[1]));
+    return _mm_add_ps(x, _mm_mul_ps(columns[2][o], linear[2]));
+  }
+
+  // The words of output channel o (Word).
+  __m128i Words(int o, __m128 x) const {
+    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest[o]), _mm_set1_ps(1.0f)));
+    alignas(16) int32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), base[o]));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    const float* table = s.words[o];
+    __m128 lo, hi;
+    Pairs({table + key[0], table + key[1], table + key[2], table + key[3]}, &lo, &hi);
+    const __m128 y = _mm_add_ps(_mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f)), _mm_set1_ps(0.5f));
+    return _mm_cvttps_epi32(y);
+  }
+
+  // Every input is read before an output is written: the pixels may be
+  // converted in place.
+  void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
+    __m128i v[3];
+    QsaWordsOfFour(in, step.in, v);
+    const __m128 linear[3] = {Linear(0, v[0]), Linear(1, v[1]), Linear(2, v[2])};
+    const __m128i w[3] = {Words(0, Mixed(0, linear)), Words(1, Mixed(1, linear)), Words(2, Mixed(2, linear))};
+    QsaStoreFourWords(w, out, step.out);
+  }
+};
+
+// Four pixels a round with quad, the rest one by one with pixel.
+template <typename Quad, typename Pixel>
+void QuadLoop(const Quad& quad, const Pixel& pixel, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4, in += 4 * step.in, out += 4 * step.out) quad(in, out, step);
+  for (; i < n; ++i, in += step.in, out += step.out) pixel(in, out);
+}
+
 void SixteenBitSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  PixelLoop(SixteenBitSse2Pixel(s), in, out, n, step);
+  QuadLoop(SixteenBitQuad(s), SixteenBitSse2Pixel(s), in, out, n, step);
 }
 
 // What the 16-bit loop from Lab keeps in registers (FromLab lane by lane,
@@ -312,8 +418,36 @@ struct SixteenBitFromLabSse2Pixel {
   }
 };
 
+// Four pixels from Lab at once (SixteenBitFromLabSse2Pixel in the lanes
+// of SixteenBitQuad).
+struct SixteenBitFromLabQuad {
+  SixteenBitQuad words;
+  explicit SixteenBitFromLabQuad(const QsaMatrixShaper& shaper) : words(shaper) {}
+
+  // X, Y and Z over the white's (FromLab).
+  static __m128 G(__m128 f) {
+    const __m128 cube = _mm_mul_ps(_mm_mul_ps(f, f), f);
+    const __m128 line = _mm_mul_ps(_mm_sub_ps(f, _mm_set1_ps(kLabOffset)), _mm_set1_ps(kLabLineSlope));
+    const __m128 high = _mm_cmpge_ps(f, _mm_set1_ps(kLabCubeFrom));
+    return _mm_or_ps(_mm_and_ps(high, cube), _mm_andnot_ps(high, line));
+  }
+
+  void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
+    __m128i v[3];
+    QsaWordsOfFour(in, step.in, v);
+    __m128 d[3];
+    for (int c = 0; c < 3; ++c)
+      d[c] = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v[c]), _mm_set1_ps(kFromLabScale[c])), _mm_set1_ps(kFromLabBias[c]));
+    // (fy + (fx - fy), fy + 0, fy + (fz - fy)).
+    const __m128 g[3] = {G(_mm_add_ps(d[0], d[1])), G(_mm_add_ps(d[0], _mm_setzero_ps())), G(_mm_add_ps(d[0], d[2]))};
+    const __m128i w[3] = {words.Words(0, words.Mixed(0, g)), words.Words(1, words.Mixed(1, g)),
+                          words.Words(2, words.Mixed(2, g))};
+    QsaStoreFourWords(w, out, step.out);
+  }
+};
+
 void SixteenBitFromLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  PixelLoop(SixteenBitFromLabSse2Pixel(s), in, out, n, step);
+  QuadLoop(SixteenBitFromLabQuad(s), SixteenBitFromLabSse2Pixel(s), in, out, n, step);
 }
 
 // LabF lane by lane.
@@ -352,8 +486,8 @@ struct SixteenBitLabSse2Pixel {
   explicit SixteenBitLabSse2Pixel(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
 
   void operator()(const uint16_t* in, uint16_t* out) const {
-    const __m128 linear = Inputs == 3 ? _mm_setr_ps(s.light[0][in[0]], s.light[1][in[1]], s.light[2][in[2]], 0.0f)
-                                      : _mm_set1_ps(s.light[0][in[0]]);
+    const __m128 linear = Inputs == 3 ? _mm_setr_ps(s.light[0]->At(in[0]), s.light[1]->At(in[1]), s.light[2]->At(in[2]), 0.0f)
+                                      : _mm_set1_ps(s.light[0]->At(in[0]));
     const __m128 fxyz = f(matrix.Mixed(linear));
     // (fy, fx, fy) less (0, fy, fz).
     const __m128 d = _mm_sub_ps(_mm_shuffle_ps(fxyz, fxyz, _MM_SHUFFLE(3, 1, 0, 1)), _mm_and_ps(fxyz, middle));
@@ -364,9 +498,54 @@ struct SixteenBitLabSse2Pixel {
   }
 };
 
+// Four pixels to Lab at once (SixteenBitLabSse2Pixel in the lanes of
+// SixteenBitQuad).
+template <int Inputs>
+struct SixteenBitLabQuad {
+  const QsaMatrixShaper& s;
+  SixteenBitQuad matrix;
+  LabFSse2 f;
+  explicit SixteenBitLabQuad(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
+
+  __m128 Light(int c, const uint16_t* in, int step) const {
+    const QsaLightTable& light = *s.light[c];
+    return _mm_setr_ps(light.At(in[c]), light.At(in[step + c]), light.At(in[2 * step + c]), light.At(in[3 * step + c]));
+  }
+
+  // LabF lane by lane, four keys at a time.
+  __m128 LabF(__m128 t) const {
+    const __m128 inside = _mm_cmpge_ps(t, f.lowest);
+    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(t, f.lowest), f.highest));
+    alignas(16) int32_t key[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kLabShift), f.base));
+    const float* table = f.table.f.data();
+    __m128 lo, hi;
+    SixteenBitQuad::Pairs({table + key[0], table + key[1], table + key[2], table + key[3]}, &lo, &hi);
+    const __m128 within = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, f.mask)), f.fraction);
+    const __m128 looked = _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), within));
+    const __m128 line = _mm_add_ps(_mm_mul_ps(t, f.slope), f.offset);
+    return _mm_or_ps(_mm_and_ps(inside, looked), _mm_andnot_ps(inside, line));
+  }
+
+  void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
+    __m128 linear[3];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 || c == 0 ? Light(c, in, step.in) : linear[0];
+    const __m128 fx = LabF(matrix.Mixed(0, linear)), fy = LabF(matrix.Mixed(1, linear)),
+                 fz = LabF(matrix.Mixed(2, linear));
+    // (fy, fx, fy) less (0, fy, fz).
+    const __m128 d[3] = {_mm_sub_ps(fy, _mm_setzero_ps()), _mm_sub_ps(fx, fy), _mm_sub_ps(fy, fz)};
+    __m128i w[3];
+    for (int o = 0; o < 3; ++o)
+      w[o] = _mm_cvttps_epi32(_mm_min_ps(
+          _mm_max_ps(_mm_add_ps(_mm_mul_ps(d[o], _mm_set1_ps(kLabScale[o])), _mm_set1_ps(kLabBias[o])), _mm_setzero_ps()),
+          _mm_set1_ps(65535.0f)));
+    QsaStoreFourWords(w, out, step.out);
+  }
+};
+
 template <int Inputs>
 void SixteenBitLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* out, int32_t n, Steps step) {
-  PixelLoop(SixteenBitLabSse2Pixel<Inputs>(s), in, out, n, step);
+  QuadLoop(SixteenBitLabQuad<Inputs>(s), SixteenBitLabSse2Pixel<Inputs>(s), in, out, n, step);
 }
 
 #endif
@@ -404,6 +583,12 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
 #endif
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+}
+
+void QsaMatrixShaperLabWords(const QsaMatrixShaper* shaper, const uint16_t* words, int32_t count, uint16_t* lab) {
+  const Steps step{shaper->inputChannels, 3};
+  if (shaper->inputChannels == 1) SixteenBitLabScalar<1, true>(*shaper, words, lab, count, step);
+  else SixteenBitLabScalar<3, true>(*shaper, words, lab, count, step);
 }
 
 bool QsaMatrixShaperOutputCodes(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {

@@ -3,8 +3,10 @@
 // pixel loops.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "cmm/transform/light_tables.h"
 #include "cmm/transform/matrix_shaper.h"
 
 // Linear light x (clamped to [lowest, 1]) is looked up by the top bits of
@@ -32,16 +34,16 @@ struct QsaMatrixShaper {
   int bytes;  // per channel value, source and destination alike
   int inputChannels;  // 3, or 1 from a grey profile
   // 16-bit Lab destinations: per input channel the linear light at every
-  // word (channels with equal curves share one), the matrix below gives X,
-  // Y and Z over the D50 white's, and the CIE lightness function of them
-  // the Lab words (no octave tables).
+  // word (channels with equal curves share one table), the matrix below
+  // gives X, Y and Z over the D50 white's, and the CIE lightness function
+  // of them the Lab words (no octave tables).
   bool lab;
   // 16-bit Lab sources: the words' inverse CIE lightness function gives X,
   // Y and Z over the D50 white's, the matrix below linear light (the
   // white in its columns), and the octave tables the words (no curves).
   bool fromLab;
-  std::vector<float> lightStore[3];
-  const float* light[3];
+  std::unique_ptr<QsaLightTable> lightStore[3];
+  const QsaLightTable* light[3];
   // 8-bit sources: per channel and byte value the channel's share of the
   // three linear outputs (the offset in channel 0's), 4 floats each.
   std::vector<float> shares;

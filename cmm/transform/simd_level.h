@@ -10,8 +10,10 @@ enum QsaSimdLevel : int32_t {
   kQsaSimdAvx2 = 2,
 };
 
-// The best level of this processor, lowered to the limit.
+// The level the pixel loops use: the best of this processor lowered to
+// the limit, or without a limit the one it is best served by (SSE2 where
+// its AVX2 gathers are slow).
 QsaSimdLevel QsaPixelSimdLevel();
 // Tests and benchmarks compare the levels: the pixel loops use at most
-// level from now on (kQsaSimdAvx2 lifts the limit).
+// level from now on (kQsaSimdAvx2: the processor's best).
 void QsaLimitPixelSimdLevel(QsaSimdLevel level);

@@ -83,11 +83,14 @@ QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, cons
                                      int16_t sourceBytes, int16_t destinationBytes);
 // The first step's input stage (input) or the last step's output stage on
 // every word of every channel, when that stage works on device values
-// channel by channel: ramps[c * 65536 + w] is channel c of what
+// channel by channel or is a conversion's (which passes the words): ramps[c * 65536 + w] is channel c of what
 // QsaICCMatchInputStageProc / QsaICCMatchOutputStageProc give for a pixel
 // of words w, for the channels of the world's input or output space.
 // False, with nothing written, for any other stage.
 bool QsaICCStageRamps(const QsaColorWorld* world, bool input, uint16_t* ramps);
+// Whether that stage passes every word of every channel unchanged: a
+// conversion's, or the device side of a grey profile's.
+bool QsaICCStagePassesWords(const QsaColorWorld* world, bool input);
 QsaStatus QsaICCWorldConvertPixels(const QsaColorWorld* world, const void* source, void* destination, int32_t count,
                                    int16_t sourceChannels, int16_t destinationChannels, int16_t sourceExtra,
                                    int16_t destinationExtra, int16_t bytesPerChannel);

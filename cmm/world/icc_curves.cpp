@@ -196,13 +196,6 @@ QsaStatus QsaICCEvalParametricCurve(int16_t functionType, const double* q, doubl
   return kQsaOk;
 }
 
-double QsaCurveTableLookup(double x, int32_t n, const double* t) {
-  if (n < 2) return n == 1 ? t[0] : x;
-  double p = Limit01(x) * (n - 1);
-  int32_t i = std::min(int32_t(p), n - 2);
-  return QsaLerp(i, t[i], i + 1, t[i + 1], p);
-}
-
 namespace {
 
 // The interval of t[0] < y < t[n - 1] that QsaTableFindInterval finds, by
@@ -239,8 +232,42 @@ double Parametric(const QsaCurveSet* set, int channel, double x) {
   return y;
 }
 
+// The rising power segment (a x + b)^g + offset of a parametric curve.
+struct PowerPart {
+  double g, a, b, offset;
+  // The x where it gives y (above its offset).
+  double At(double y) const { return (std::pow(y - offset, 1 / g) - b) / a; }
+};
+
+// The smallest x in 0..1 at which a rising parametric curve of the usual
+// shape gives y or more (what the search below finds), in closed form:
+// false for other curves.  Types 3 and 4 rise by the line c x + f below d
+// and by the power segment from d on, which must start no lower.
+bool RisingInverse(int type, const double* q, double y, double* x) {
+  if (!(q[0] > 0) || (type > 0 && !(q[1] > 0))) return false;
+  if (type == 0) {
+    *x = QsaClamp(std::pow(std::max(y, 0.0), 1 / q[0]), 0, 1);
+    return true;
+  }
+  const PowerPart power{q[0], q[1], q[2], type == 2 ? q[3] : type == 4 ? q[5] : 0};
+  if (type <= 2) {
+    *x = y <= power.offset ? 0 : QsaClamp(power.At(y), 0, 1);
+    return true;
+  }
+  const double c = q[3], d = q[4], f = type == 4 ? q[6] : 0;
+  if (!(c >= 0) || !(d >= 0) || !(power.a * d + power.b >= 0) ||
+      !(c * d + f <= std::pow(power.a * d + power.b, power.g) + power.offset))
+    return false;
+  if (y <= f) *x = 0;
+  else if (c > 0 && (y - f) / c < d) *x = QsaClamp((y - f) / c, 0, 1);
+  else *x = y <= power.offset ? QsaClamp(d, 0, 1) : QsaClamp(std::max(d, power.At(y)), 0, 1);
+  return true;
+}
+
 // The x in 0..1 where the parametric curve gives y (monotonic either way).
 double ParametricInverse(const QsaCurveSet* set, double y) {
+  double x = 0;
+  if (RisingInverse(set->parametricType - 1, ChannelValues(set, 0), y, &x)) return x;
   double lo = 0, hi = 1;
   bool rising = Parametric(set, 0, 1) >= Parametric(set, 0, 0);
   for (int k = 0; k < 48; ++k) {
@@ -253,12 +280,22 @@ double ParametricInverse(const QsaCurveSet* set, double y) {
 
 }  // namespace
 
+namespace {
+
+// A gamma of 1 is the identity (as the power function gives it).
+double Gamma(double x, double gamma) {
+  x = std::max(x, 0.0);
+  return gamma == 1.0 ? x : std::pow(x, gamma);
+}
+
+}  // namespace
+
 double QsaCurveSetEvaluate(const QsaCurveSet* set, int channel, double x) {
   if (set->parametricType) return Parametric(set, channel, x);
   const double* t = ChannelValues(set, channel);
   switch (set->entries[channel]) {
     case 0: return x;
-    case 1: return std::pow(std::max(x, 0.0), t[0]);
+    case 1: return Gamma(x, t[0]);
     default: return QsaCurveTableLookup(x, set->entries[channel], t);
   }
 }
@@ -268,7 +305,7 @@ double QsaTrcEvaluate(const QsaCurveSet* set, double x) {
   const double* t = set->values;
   switch (set->entries[0]) {
     case 0: return x;
-    case 1: return std::pow(std::max(x, 0.0), t[0]);
+    case 1: return Gamma(x, t[0]);
     case 2: return QsaLerp(0, t[0], 1, t[1], x);
     default: return QsaCurveTableLookup(x, set->entries[0], t);
   }
@@ -297,7 +334,7 @@ double QsaTrcInverse(const QsaCurveSet* set, double y) {
   const double* t = set->values;
   switch (set->entries[0]) {
     case 0: return y;
-    case 1: return t[0] == 0 ? 1 : std::pow(std::max(y, 0.0), 1 / t[0]);
+    case 1: return t[0] == 0 ? 1 : Gamma(y, 1 / t[0]);
     case 2: return QsaLerp(t[0], 0, t[1], 1, y);
     default: return set->inverseIndex ? IndexedInverse(set, y) : QsaCurveTableInverse(y, set->entries[0], t);
   }

@@ -2,6 +2,7 @@
 // Per-channel tone curves read from the curve parts of ICC tags (8- and
 // 16-bit tables, 'curv' and 'para' elements) and their evaluation forwards
 // and inverted.  Values are on 0..1.
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/core/status.h"
@@ -49,7 +50,15 @@ QsaStatus QsaICCIndexInverse(QsaCurveSet* set);
 // x and the result limited to 0..1.  Returns 0.
 QsaStatus QsaICCEvalParametricCurve(int16_t functionType, const double* parameters, double x, double* out);
 
-double QsaCurveTableLookup(double x, int32_t n, const double* table);
+// x limited to 0..1 on a table of n entries, interpolated (inline: the
+// tables of every step are read at each node of a transform's grid).
+inline double QsaCurveTableLookup(double x, int32_t n, const double* t) {
+  if (n < 2) return n == 1 ? t[0] : x;
+  const double p = std::min(1.0, std::max(0.0, x)) * (n - 1);
+  const int32_t i = std::min(int32_t(p), n - 2);
+  // The line from (i, t[i]) to (i + 1, t[i + 1]), an interval of 1.
+  return t[i] + (t[i + 1] - t[i]) * (p - i);
+}
 double QsaCurveTableInverse(double y, int32_t n, const double* table);
 // Channel i of a lookup-table set.
 double QsaCurveSetEvaluate(const QsaCurveSet* set, int channel, double x);

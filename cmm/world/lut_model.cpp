@@ -1,6 +1,7 @@
 // The lookup-table model of a step: building it from an 'mft1', 'mft2',
 // 'mAB ' or 'mBA ' tag (every count, offset and table checked against the
 // tag) and evaluating it.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -185,10 +186,6 @@ void QsaICCMatrixStepNeeded(QsaLutModel* m) {
 
 namespace {
 
-double Entry(const QsaLutModel* m, uint64_t at) {
-  return m->clutSixteenBit ? QsaLoadHost16(m->clut + 2 * at) : m->clut[at];
-}
-
 // The cell of v: base entry and the fraction along every input.
 uint64_t LocateCell(const QsaLutModel* m, const double* v, double* f) {
   uint64_t base = 0;
@@ -206,50 +203,106 @@ uint64_t LocateCell(const QsaLutModel* m, const double* v, double* f) {
   return base * m->outputChannels;
 }
 
-// Adds weight x the simplex interpolation over the last three inputs of
-// the cell at base.
-void AddSimplex(const QsaLutModel* m, uint64_t base, const double* f, double weight, double* sum) {
-  const int n = m->inputChannels;
-  const uint64_t step[3] = {m->strides[2], m->strides[1], m->strides[0]};
-  QsaWalkSimplex(f + n - 3, step, [&](uint64_t offset, double share) {
-    const double w = weight * share;
-    if (w != 0)
-      for (int o = 0; o < m->outputChannels; ++o) sum[o] += w * Entry(m, base + offset + o);
-  });
+// The grid's entries as 8- or 16-bit values in host order.
+template <typename Entry>
+struct Entries {
+  const uint8_t* clut;
+  double operator[](uint64_t at) const {
+    if constexpr (sizeof(Entry) == 1) return clut[at];
+    else return QsaLoadHost16(clut + 2 * at);
+  }
+};
+
+// Adds weight x the entries at base + offset to the sums of out outputs
+// (Out of them, or -1: at run time); a corner of zero weight adds nothing.
+template <typename Entry, int Out>
+[[gnu::always_inline]] inline void AddNode(Entries<Entry> e, uint64_t at, int out, double weight, double* sum) {
+  for (int o = 0; o < (Out >= 0 ? Out : out); ++o) sum[o] += weight * e[at + o];
 }
 
-// Multilinear over the corners of the first count inputs; the rest by simplex
-// (count = n) or multilinear too.
-void AddCorners(const QsaLutModel* m, uint64_t base, const double* f, int count, bool simplexRest, double* sum) {
-  const int n = m->inputChannels;
-  for (uint32_t corner = 0; corner < (1u << count); ++corner) {
+// The corners of the cell over the first Count of n inputs (or -1: count
+// at run time) in order, each weighted by the product of its fractions (f
+// along an input where the corner is high, 1 - f where low, multiplied in
+// the inputs' order); visit(offset, weight).
+template <int Count, typename Visit>
+[[gnu::always_inline]] inline void EachCorner(const QsaLutModel* m, const double* f, int count, Visit visit) {
+  const int c = Count >= 0 ? Count : count, n = m->inputChannels;
+  double low[kQsaMaxLutInputs];
+  uint64_t stride[kQsaMaxLutInputs];
+  for (int j = 0; j < c; ++j) {
+    low[j] = 1 - f[j];
+    stride[j] = m->strides[n - 1 - j];
+  }
+#pragma GCC unroll 16
+  for (uint32_t corner = 0; corner < (1u << c); ++corner) {
     double weight = 1;
     uint64_t offset = 0;
-    for (int j = 0; j < count; ++j) {
-      const bool high = (corner >> (count - 1 - j)) & 1;
-      weight *= high ? f[j] : 1 - f[j];
-      if (high) offset += m->strides[n - 1 - j];
+#pragma GCC unroll 4
+    for (int j = 0; j < c; ++j) {
+      const bool high = (corner >> (c - 1 - j)) & 1;
+      weight *= high ? f[j] : low[j];
+      offset += high ? stride[j] : 0;
     }
-    if (weight == 0) continue;
-    if (simplexRest) {
-      AddSimplex(m, base + offset, f, weight, sum);
-    } else {
-      for (int o = 0; o < m->outputChannels; ++o) sum[o] += weight * Entry(m, base + offset + o);
-    }
+    visit(offset, weight);
   }
+}
+
+// Multilinear over the corners of the first Count inputs; the last three
+// by simplex when Simplex is set (Count = n - 3), else Count = n.  The
+// sums of Out outputs (or -1: at run time) stay in registers.
+template <typename Entry, int Count, bool Simplex, int Out>
+void SumInto(const QsaLutModel* m, Entries<Entry> e, uint64_t base, const double* f, double* result) {
+  const int n = m->inputChannels, out = std::min<int>(m->outputChannels, kQsaMaxChannels);  // at most 10 (checked)
+  const uint64_t step[3] = {m->strides[2], m->strides[1], m->strides[0]};
+  double sum[Out >= 0 ? Out : kQsaMaxChannels] = {};
+  EachCorner<Count>(m, f, Simplex ? n - 3 : n, [&](uint64_t offset, double weight) {
+    if constexpr (Simplex) {
+      QsaWalkSimplex(f + n - 3, step, [&](uint64_t corner, double share) {
+        AddNode<Entry, Out>(e, base + offset + corner, out, weight * share, sum);
+      });
+    } else {
+      AddNode<Entry, Out>(e, base + offset, out, weight, sum);
+    }
+  });
+  for (int o = 0; o < (Out >= 0 ? Out : out); ++o) result[o] = sum[o];
+}
+
+template <typename Entry, int Count, bool Simplex>
+void Sum(const QsaLutModel* m, Entries<Entry> e, uint64_t base, const double* f, double* sum) {
+  switch (m->outputChannels) {
+    case 3: SumInto<Entry, Count, Simplex, 3>(m, e, base, f, sum); break;
+    case 4: SumInto<Entry, Count, Simplex, 4>(m, e, base, f, sum); break;
+    default: SumInto<Entry, Count, Simplex, -1>(m, e, base, f, sum);
+  }
+}
+
+template <typename Entry>
+void Interpolate(const QsaLutModel* m, const double* v, double* out, double scale) {
+  const int n = m->inputChannels;
+  const Entries<Entry> e{m->clut};
+  double f[kQsaMaxLutInputs];
+  const uint64_t base = LocateCell(m, v, f);
+  double sum[kQsaMaxChannels] = {};
+  const bool simplex = n >= 3 && m->simplexGrid;
+  // The usual grids with their loops fixed at compile time.
+  switch (simplex ? 10 + n : n) {
+    case 13: Sum<Entry, 0, true>(m, e, base, f, sum); break;
+    case 14: Sum<Entry, 1, true>(m, e, base, f, sum); break;
+    case 1: Sum<Entry, 1, false>(m, e, base, f, sum); break;
+    case 3: Sum<Entry, 3, false>(m, e, base, f, sum); break;
+    case 4: Sum<Entry, 4, false>(m, e, base, f, sum); break;
+    default:
+      if (simplex) Sum<Entry, -1, true>(m, e, base, f, sum);
+      else Sum<Entry, -1, false>(m, e, base, f, sum);
+  }
+  for (int o = 0; o < m->outputChannels; ++o) out[o] = sum[o] * scale;
 }
 
 }  // namespace
 
 void QsaClutInterpolate(const QsaLutModel* m, const double* v, double* out) {
-  const int n = m->inputChannels;
-  double f[kQsaMaxLutInputs];
-  const uint64_t base = LocateCell(m, v, f);
-  double sum[kQsaMaxChannels] = {};
-  if (n >= 3 && m->simplexGrid) AddCorners(m, base, f, n - 3, true, sum);
-  else AddCorners(m, base, f, n, false, sum);
-  const double scale = m->clutSixteenBit ? 1 / 65535.0 : 1 / 255.0;
-  for (int o = 0; o < m->outputChannels; ++o) out[o] = sum[o] * scale;
+  if (m->clutSixteenBit) Interpolate<uint16_t>(m, v, out, 1 / 65535.0);
+  else Interpolate<uint8_t>(m, v, out, 1 / 255.0);
 }
 
 QsaStatus QsaICCEvaluateClut(const QsaWorldStep* step, const double* in, double* out) {

@@ -10,13 +10,14 @@
 // moves along each. visit(offset, weight) is called for the four corners
 // in path order, offset counted from the low corner.
 template <class Index, class Visit>
-void QsaWalkSimplex(const double* f, const Index* step, Visit visit) {
+[[gnu::always_inline]] inline void QsaWalkSimplex(const double* f, const Index* step, Visit visit) {
   int order[3] = {0, 1, 2};
   if (f[order[1]] > f[order[0]]) std::swap(order[0], order[1]);
   if (f[order[2]] > f[order[1]]) std::swap(order[1], order[2]);
   if (f[order[1]] > f[order[0]]) std::swap(order[0], order[1]);
   Index at = 0;
   double previous = 1;
+#pragma GCC unroll 4
   for (int s = 0; s <= 3; ++s) {
     const double fraction = s < 3 ? f[order[s]] : 0;
     visit(at, previous - fraction);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cmm/world/color_world.h"
+#include "cmm/world/word_scale.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/tristimulus.h"
@@ -119,6 +120,17 @@ void InitModelHeader(Model* m, const QsaProfileRec* p, int16_t direction, int16_
 
 double Unit(uint16_t w) { return w / 65535.0; }
 
+// QsaMatrixTimesVector of three, inline (the same sums, so that out may be v).
+void Times3(const double* m, const double* v, double* out) {
+  double r[3];
+  for (int i = 0; i < 3; ++i) {
+    double sum = 0.0;
+    for (int k = 0; k < 3; ++k) sum += m[i * 3 + k] * v[k];
+    r[i] = sum;
+  }
+  for (int i = 0; i < 3; ++i) out[i] = r[i];
+}
+
 void LinearizeRgb(const QsaMatrixTrcModel& m, double* v) {
   v[0] = QsaTrcEvaluate(&m.red, v[0]);
   v[1] = QsaTrcEvaluate(&m.green, v[1]);
@@ -202,10 +214,10 @@ QsaStatus QsaICCEvalMatrixTrcToPcs(const QsaWorldStep* step, const uint16_t* in,
   double range = 1;
   if (QsaStageRuns(flags, m.outerCurves ? kQsaStageInput : kQsaStageMiddle)) LinearizeRgb(m, v);
   if (QsaStageRuns(flags, kQsaStageMiddle)) {
-    QsaMatrixTimesVector(3, m.matrix, v, v);
+    Times3(m.matrix, v, v);
     range = 2.0;
   }
-  for (int i = 0; i < 3; ++i) out[i] = QsaScaleToWord(v[i], 0, range);
+  for (int i = 0; i < 3; ++i) out[i] = QsaWordOf(v[i], 0, range);
   if (!QsaStageRuns(flags, kQsaStageOutput)) return kQsaOk;
   return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, kQsaSigXYZ);
 }
@@ -221,14 +233,14 @@ QsaStatus QsaICCEvalMatrixTrcToDevice(const QsaWorldStep* step, const uint16_t* 
   const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
   double v[3];
   for (int i = 0; i < 3; ++i) v[i] = middle ? w[i] * 1.99997 / 65535 : Unit(w[i]);
-  if (middle) QsaMatrixTimesVector(3, m.matrix, v, v);
+  if (middle) Times3(m.matrix, v, v);
   if (QsaStageRuns(flags, m.outerCurves ? kQsaStageOutput : kQsaStageMiddle)) {
     for (double& x : v) x = QsaClamp(x, 0, 1);
     v[0] = QsaTrcInverse(&m.red, v[0]);
     v[1] = QsaTrcInverse(&m.green, v[1]);
     v[2] = QsaTrcInverse(&m.blue, v[2]);
   }
-  for (int i = 0; i < 3; ++i) out[i] = QsaScaleToWord(v[i], 0, 1);
+  for (int i = 0; i < 3; ++i) out[i] = QsaWordOf(v[i], 0, 1);
   return kQsaOk;
 }
 
@@ -259,7 +271,7 @@ bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* 
     for (uint32_t w = 0; w < 65536; ++w) {
       double v = Unit(uint16_t(w));
       if (m.outerCurves) v = toPcs ? QsaTrcEvaluate(TrcOf(m, c), v) : QsaTrcInverse(TrcOf(m, c), QsaClamp(v, 0, 1));
-      ramp[w] = QsaScaleToWord(v, 0, 1);
+      ramp[w] = QsaWordOf(v, 0, 1);
     }
   }
   return true;
@@ -308,13 +320,17 @@ QsaStatus QsaICCAdjustPerceptualBlack(uint32_t perceptual, bool toVersion4, uint
   static const double kTo4[3] = {0.9965152457996266, 0.9965269, 0.9965207903988362};
   static const double kFrom4[3] = {1.0034969401773448, 1.0034852044636227, 1.0034913567631352};
   double c[kQsaMaxChannels] = {};
-  if (QsaStatus s = QsaColorFromWords(space, words, c)) return s;
+  const QsaWordScale* scale = QsaWordScale::OfConnectionSpace(space);
+  if (scale) scale->FromWords(words, c);
+  else if (QsaStatus s = QsaColorFromWords(space, words, c)) return s;
   if (space == kQsaSigLab)
     if (QsaStatus s = QsaColorConvertTristimulusImpl(kQsaSigLab, c, kQsaSigXYZ, c)) return s;
   for (int i = 0; i < 3; ++i) c[i] = toVersion4 ? kTo4[i] * c[i] + kBlack[i] : (c[i] - kBlack[i]) * kFrom4[i];
   if (space == kQsaSigLab)
     if (QsaStatus s = QsaColorConvertTristimulusImpl(kQsaSigXYZ, c, kQsaSigLab, c)) return s;
-  return QsaColorToWords(space, c, words);
+  if (!scale) return QsaColorToWords(space, c, words);
+  scale->ToWords(c, words);
+  return kQsaOk;
 }
 
 void QsaICCReleaseStep(QsaWorldStep* step) {

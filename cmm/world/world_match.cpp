@@ -12,7 +12,6 @@
 
 namespace {
 
-bool IsCIE(uint32_t space) { return QsaColorSpaceIsCIE(space); }
 bool WhiteScaled(int16_t intent) { return intent == kQsaIntentAbsolute || intent == kQsaIntentAbsolutePerceptual; }
 
 int Channels(uint32_t space) {
@@ -100,7 +99,7 @@ QsaStatus EvalModel(const QsaWorldStep* step, Colors colors, uint32_t flags, uin
 
 // Into the step's own PCS encoding: white scaling and black-point scaling.
 QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, Colors colors, uint32_t flags) {
-  if (!IsCIE(x)) return kQsaOk;
+  if (!QsaColorSpaceIsCIE(x)) return kQsaOk;
   if (WhiteScaled(step->intent)) return ScaleByWhites(x, colors, step->mediaWhite, QsaD50White);
   if (step->direction == 1 && step->intent == kQsaIntentRelativeBpc && QsaStageRuns(flags, kQsaStageInput))
     return EachColor(QsaICCScaleToBlackPoint16, x, colors, step->blackPoint);
@@ -108,7 +107,7 @@ QsaStatus PrepareIncoming(const QsaWorldStep* step, uint32_t x, Colors colors, u
 }
 
 QsaStatus FinishOutgoing(const QsaWorldStep* step, uint32_t y, Colors colors, uint32_t flags) {
-  if (!IsCIE(y)) return kQsaOk;
+  if (!QsaColorSpaceIsCIE(y)) return kQsaOk;
   if (WhiteScaled(step->intent)) return ScaleByWhites(y, colors, QsaD50White, step->mediaWhite);
   if (step->direction == 0 && step->intent == kQsaIntentRelativeBpc && QsaStageRuns(flags, kQsaStageOutput))
     return EachColor(QsaICCScaleFromBlackPoint16, y, colors, step->blackPoint);
@@ -125,7 +124,7 @@ QsaStatus EvalProfileStep(const QsaWorldStep* step, Colors colors, uint32_t* spa
   if (QsaStatus s = PrepareIncoming(step, x, colors, flags)) return s;
   if (QsaStatus s = EvalModel(step, colors, flags, single)) return s;
   const bool perceptual = step->intent == kQsaIntentPerceptual || step->intent == kQsaIntentAbsolutePerceptual;
-  if (IsCIE(y) && step->adaptationCorrected && !perceptual)
+  if (QsaColorSpaceIsCIE(y) && step->adaptationCorrected && !perceptual)
     if (QsaStatus s = ApplyAdaptationMatrix(step->adaptation, y, colors)) return s;
   *space = y;
   return FinishOutgoing(step, y, colors, flags);
@@ -267,8 +266,9 @@ QsaStatus QsaICCMatchStageColors(const QsaColorWorld* world, uint16_t* words, si
     space = input ? world->inputSpace : world->outputSpace;
     return EvalStepColors(step, colors, &space, flags, world->singleProfile);
   });
+  const int channels = Channels(space);
   for (size_t i = 0; i < count; ++i)
-    std::fill(words + i * kQsaMaxChannels + Channels(space), words + (i + 1) * kQsaMaxChannels, uint16_t(0));
+    std::fill(words + i * kQsaMaxChannels + channels, words + (i + 1) * kQsaMaxChannels, uint16_t(0));
   return status;
 }
 
@@ -282,13 +282,30 @@ QsaStatus QsaICCMatchOutputStageProc(const void* source, void* destination, cons
   return MatchStage(source, destination, world, sourceBytes, destinationBytes, false);
 }
 
+bool QsaICCStagePassesWords(const QsaColorWorld* world, bool input) {
+  if (!world || world->stepCount <= 0) return false;
+  const QsaWorldStep& step = world->steps[input ? 0 : world->stepCount - 1];
+  const uint32_t space = input ? world->inputSpace : world->outputSpace;
+  if (step.kind == kQsaStepPcsConversion)
+    return (input ? step.model.conversion.fromSpace : step.model.conversion.toSpace) == space;
+  const bool greyDevice = step.kind == (input ? kQsaStepGreyToPcs : kQsaStepGreyToDevice);
+  return greyDevice && step.deviceSpace == space && Channels(space) == 1;
+}
+
 bool QsaICCStageRamps(const QsaColorWorld* world, bool input, uint16_t* ramps) {
   if (!world || !ramps || world->stepCount <= 0) return false;
   const QsaWorldStep* step = &world->steps[input ? 0 : world->stepCount - 1];
   const uint32_t flags = input ? kQsaStageInput : kQsaStageOutput, space = input ? world->inputSpace : world->outputSpace;
+  // A conversion between spaces runs in the middle stage only: its outer
+  // stages pass every word.
+  if (step->kind == kQsaStepPcsConversion) {
+    if ((input ? step->model.conversion.fromSpace : step->model.conversion.toSpace) != space) return false;
+    for (int c = 0; c < Channels(space); ++c)
+      for (uint32_t w = 0; w < 65536; ++w) ramps[size_t(c) * 65536 + w] = uint16_t(w);
+    return true;
+  }
   uint32_t x = 0, y = 0;
-  if (step->kind == kQsaStepPcsConversion || QsaICCStepSpaces(step, flags, &x, &y) || x != space || IsCIE(x))
-    return false;
+  if (QsaICCStepSpaces(step, flags, &x, &y) || x != space || QsaColorSpaceIsCIE(x)) return false;
   switch (step->kind) {
     case kQsaStepMatrixToPcs:
     case kQsaStepMatrixToDevice: return QsaICCMatrixStageRamps(step, flags, ramps);

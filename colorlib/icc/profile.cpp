@@ -116,12 +116,17 @@ void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocatio
 }
 
 QsaStatus QsaICCNewProfile(QsaProfileRec** out, const QsaProfileLocation* location) {
+  const QsaStatus status = QsaICCNewProfileToRead(out, location);
+  if (!status) QsaICCDefaultHeader(&(*out)->header);
+  return status;
+}
+
+QsaStatus QsaICCNewProfileToRead(QsaProfileRec** out, const QsaProfileLocation* location) {
   if (!out) return kQsaNullRecord;
   auto* p = static_cast<QsaProfileRec*>(QsaAllocMemory(sizeof(QsaProfileRec)));
   *out = p;
   if (!p) return kQsaOutOfMemory;
   std::memset(p, 0, sizeof *p);
-  QsaICCDefaultHeader(&p->header);
   p->profileSize = 128;
   for (int i = 0; i < kQsaMaxTags; ++i) ClearEntry(p, i);
   p->flags = kQsaProfileModified;
@@ -141,6 +146,7 @@ QsaStatus QsaICCFreeProfile(QsaProfileRec* p) {
     for (uint32_t j = i; j < p->tagCount; ++j)
       if (p->data[j] == block) p->data[j] = nullptr;
   }
+  QsaFreeMemory(p->fileImage);
   QsaFreeMemory(p);
   return kQsaOk;
 }

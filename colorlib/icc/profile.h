@@ -2,8 +2,9 @@
 // The in-memory ICC profile: the header in host byte order, a table of at
 // most 100 tags and one data block per tag.  Tag data is in host byte
 // order for the known tag types and loaded from the profile's location on
-// first use (see profile_file.h).  Entries whose offsets are equal share
-// one data block.
+// first use (see profile_file.h), or from the file's bytes as it was
+// opened when the profile keeps them.  Entries whose offsets are equal
+// share one data block.
 #include <cstdint>
 
 #include "colorlib/icc/icc_signature.h"
@@ -58,11 +59,22 @@ struct QsaProfileRec {
   QsaICCHeader header;
   QsaICCTagEntry tags[kQsaMaxTags];
   void* data[kQsaMaxTags];
+  // A profile opened from a file of at most kQsaProfileImageLimit bytes
+  // keeps the file's bytes until every tag is loaded: its tags are read
+  // from them instead of opening the file again for each (QsaAllocMemory
+  // block, or null).
+  uint8_t* fileImage;
+  uint32_t fileImageSize;
 };
+
+inline constexpr uint32_t kQsaProfileImageLimit = 4u << 20;
 
 // Lifecycle.  The location, when given, is copied: a path up to its
 // terminator, a memory file's record.
 QsaStatus QsaICCNewProfile(QsaProfileRec** out, const QsaProfileLocation* location);
+// The same with the header left zero, for a profile whose header is read
+// next (the default header's date asks the system for the time).
+QsaStatus QsaICCNewProfileToRead(QsaProfileRec** out, const QsaProfileLocation* location);
 // The copy of a location that a profile keeps (and opens, so that the
 // caller's own location is never changed by opening it).
 void QsaICCCopyLocation(QsaProfileLocation* destination, const QsaProfileLocation* source);

@@ -1,9 +1,12 @@
 #include "colorlib/icc/profile_file.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "colorlib/icc/tag_types.h"
 #include "framework/core/memory.h"
+#include "framework/platform/c_files.h"
 #include "framework/platform/file_system.h"
 
 namespace {
@@ -118,12 +121,39 @@ QsaStatus ReadTagTable(QsaMemFile* stream, uint32_t streamSize, QsaProfileRec* p
   return kQsaOk;
 }
 
-// Reads size bytes at offset (short reads leave zeros) into a new block.
-QsaStatus ReadBlock(const QsaProfileLocation* location, uint32_t offset, uint32_t size,
-                    void** out) {
+// The whole file of a path location of at most kQsaProfileImageLimit
+// bytes, in a new block; null for a memory location, a larger file or one
+// that does not read whole.
+uint8_t* ReadFileImage(const QsaProfileLocation* location, uint32_t* size) {
+  FILE* file = nullptr;
+  if (!QsaIsFilePath(location) || QsaOpenFile(location->path, kQsaFileRead, &file) != kQsaOk) return nullptr;
+  std::setvbuf(file, nullptr, _IONBF, 0);  // read straight into the image
+  long length = 0;
+  uint8_t* image = nullptr;
+  if (QsaGetFileSize(file, &length) == kQsaOk && length > 0 && uint64_t(length) <= kQsaProfileImageLimit)
+    image = static_cast<uint8_t*>(QsaAllocMemory(size_t(length)));
+  long got = 0;
+  if (image && QsaReadFile(file, length, &got, image) != kQsaOk) {
+    QsaFreeMemory(image);
+    image = nullptr;
+  }
+  QsaCloseFile(file);
+  *size = uint32_t(length);
+  return image;
+}
+
+// Reads size bytes at offset (short reads leave zeros) into a new block,
+// from the profile's file image when it keeps one.
+QsaStatus ReadBlock(const QsaProfileRec* p, uint32_t offset, uint32_t size, void** out) {
   auto* block = static_cast<uint8_t*>(QsaAllocMemory(size ? size : 1));
   if (!block) return kQsaOutOfMemory;
   std::memset(block, 0, size ? size : 1);
+  if (p->fileImage) {
+    if (offset < p->fileImageSize) std::memcpy(block, p->fileImage + offset, std::min(size, p->fileImageSize - offset));
+    *out = block;
+    return kQsaOk;
+  }
+  const QsaProfileLocation* location = &p->location;
   QsaMemFile* stream = nullptr;
   QsaStatus status = OpenCopy(location, kQsaMemRead, &stream);
   if (status) status = kQsaLocationNotOpened;
@@ -206,7 +236,7 @@ QsaStatus QsaICCLoadTagAt(QsaProfileRec* p, int index) {
   if (!(p->flags & kQsaProfileLocationBacked)) return kQsaLocationNotOpened;
   const QsaICCTagEntry entry = p->tags[index];
   void* block = nullptr;
-  QsaStatus status = ReadBlock(&p->location, entry.offset, entry.size, &block);
+  QsaStatus status = ReadBlock(p, entry.offset, entry.size, &block);
   if (status) return status;
   status = QsaICCConvertTagData(block, entry.size, false);
   if (status) {
@@ -222,12 +252,16 @@ QsaStatus QsaICCOpenProfile(QsaProfileRec** out, const QsaProfileLocation* locat
   if (!out || !location) return kQsaBadArgument;
   *out = nullptr;
   QsaProfileRec* p = nullptr;
-  QsaStatus status = QsaICCNewProfile(&p, location);
+  QsaStatus status = QsaICCNewProfileToRead(&p, location);
   if (status) return status;
+  // A file is read once, whole; its tags are then taken from its bytes.
+  p->fileImage = ReadFileImage(&p->location, &p->fileImageSize);
+  QsaProfileLocation image{};
+  if (p->fileImage) QsaInitMemoryLocation(p->fileImage, p->fileImageSize, &image);
   QsaMemFile* stream = nullptr;
   uint32_t size = 0;
   uint8_t header[kHeaderSize];
-  status = OpenChecked(location, kQsaProfileTooShort, &stream, &size, header);
+  status = OpenChecked(p->fileImage ? &image : location, kQsaProfileTooShort, &stream, &size, header);
   if (!status) {
     HeaderFromBytes(header, &p->header);
     status = ReadTagTable(stream, size, p);
@@ -259,6 +293,9 @@ QsaStatus QsaICCLoadAllTags(QsaProfileRec* p) {
     QsaStatus status = QsaICCLoadTagAt(p, int(i));
     if (status) return status;
   }
+  QsaFreeMemory(p->fileImage);  // every tag is loaded
+  p->fileImage = nullptr;
+  p->fileImageSize = 0;
   return kQsaOk;
 }
 

@@ -56,7 +56,7 @@ inline double QsaThreadSeconds() {
 struct QsaBenchOptions {
   int runs = 5;
   int threads = 0;  // all
-  int simd = 2;     // AVX2
+  int simd = -1;    // the processor's own choice
   std::string only;
   std::string part;  // "pixels", "setup", "exact" or "digest"; empty: the first three
 };
@@ -69,5 +69,9 @@ inline bool QsaBenchSelected(const QsaBenchOptions& o, const QsaBenchCase& c) {
 // (exactness_rows.cpp) and the digest rows (digest_rows.cpp) of the
 // selected cases.
 void QsaPrintSetUpRows(const QsaBenchOptions& o);
+// One set-up sample of the set-up rows in this process (arguments
+// --setup-sample ENGINE FROM TO BYTES INTENT): prints its milliseconds;
+// the process's exit status.
+int QsaSetUpSample(int argc, char** argv);
 void QsaPrintExactnessRows(const QsaBenchOptions& o);
 void QsaPrintDigestRows(const QsaBenchOptions& o);

@@ -8,7 +8,8 @@
 //   threads.  Each figure is the best of N runs, the three engines taking
 //   turns; one thread is timed by its processor time, all threads by the
 //   wall clock.  Transform creation is not timed here;
-// - set-up: the time to read both profiles and build the transform
+// - set-up: the time to read the profiles and build the transform, each
+//   sample the first transform of a process of its own, and repeated
 //   (setup_rows.cpp);
 // - exactness: the ordered image judged against lcms2's exact evaluation
 //   (exactness_rows.cpp);
@@ -17,7 +18,8 @@
 //
 //   cmm_transform_bench [--runs N] [--threads N] [--only TEXT] [--simd 0|1|2]
 //                       [--part pixels|setup|exact|digest]
-// (--simd limits the pixel loops to plain C++, SSE2 or AVX2.)
+// (--simd limits the pixel loops to plain C++, SSE2 or AVX2; without it
+// they run at the level the processor is best served by.)
 #include <lcms2.h>
 
 #include <algorithm>
@@ -223,9 +225,10 @@ void PrintPixelRows(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--setup-sample") == 0) return QsaSetUpSample(argc, argv);
   const Options o = ReadOptions(argc, argv);
   QsaICCInstallPixmapServices();
-  QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
+  if (o.simd >= 0) QsaLimitPixelSimdLevel(QsaSimdLevel(o.simd));
   if (o.part.empty() || o.part == "pixels") PrintPixelRows(o);
   if (o.part.empty() || o.part == "setup") QsaPrintSetUpRows(o);
   if (o.part.empty() || o.part == "exact") QsaPrintExactnessRows(o);

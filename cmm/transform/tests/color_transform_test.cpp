@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "cmm/world/tests/hand_profiles.h"
 #include "colorlib/icc/profile_file.h"
@@ -149,6 +151,40 @@ TEST(ColorTransform, MatrixWayToLabKeepsTheSmallestTableOfItsOwnPixels) {
   }
 }
 
+// The light of a 16-bit grey or RGB pixel towards Lab is worked out for
+// a word when a pixel first reaches it: pixels of one transform converted
+// on several threads at once give what one run gives on a transform of
+// its own.
+TEST(ColorTransform, MatrixWayToLabGivesTheSameWordsOnEveryThread) {
+  for (const char* path : {"/usr/share/color/icc/sRGB.icc", "/usr/share/color/icc/ghostscript/sgray.icc"}) {
+    SCOPED_TRACE(path);
+    QsaProfileRec* profile = OpenDebianProfile(path);
+    if (!profile) GTEST_SKIP() << "Debian's profiles are not installed";
+    const int channels = QsaColorSpaceChannels(QsaICCGetColorSpace(profile));
+    std::vector<uint16_t> words(size_t(channels) * 65536);
+    for (size_t i = 0; i < words.size(); ++i) words[i] = uint16_t(i * 40503u);  // every word, scattered
+    const auto make = [&] {
+      QsaTransform* t = nullptr;
+      const int16_t intent = 1;
+      EXPECT_EQ(QsaICCCreateTransform(0, kQsaSigLab, 1, &profile, &intent, kQsaFormatSixteenBit, &t), 0);
+      return t;
+    };
+    std::vector<uint16_t> alone(3 * 65536);
+    QsaTransform* one = make();
+    ASSERT_EQ(QsaICCApplyTransform(one, 65536, words.data(), alone.data(), 0, 0, nullptr), 0);
+    QsaICCDisposeTransform(one);
+    QsaTransform* shared = make();
+    std::vector<std::vector<uint16_t>> results(4, std::vector<uint16_t>(3 * 65536));
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+      threads.emplace_back([&] { QsaICCApplyTransform(shared, 65536, words.data(), result.data(), 0, 0, nullptr); });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_EQ(result, alone);
+    QsaICCDisposeTransform(shared);
+    QsaICCFreeProfile(profile);
+  }
+}
+
 TEST(ColorTransform, EightBitColoursLandOnTheByteGrid) {
   SrgbTo profiles("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
   if (!profiles.Ok()) GTEST_SKIP() << "Debian's profiles are not installed";
@@ -253,20 +289,20 @@ TEST(ColorTransform, BlackInputCurveOfAFourToThreeTable) {
 
 // The stages of a transform's input and output tables, taken channel by
 // channel (QsaICCStageRamps), give every word that the stage procedures
-// give; stages on PCS values are left to the procedures.
+// give, the outer stages of a conversion from or to Lab among them.
 TEST(ColorTransform, StageRampsAgreeWithTheStageProcedures) {
   struct Case {
     const char *from, *to;
     int16_t intent;
-    bool input, output;  // whether each side's stage works channel by channel
+    bool input, output;  // whether each side's stage works channel by channel (a conversion's passes the words)
   };
   const char* srgb = "/usr/share/color/icc/sRGB.icc";
   const char* adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
   const char* cmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
   const char* press = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
   const Case cases[] = {{srgb, adobe, 1, true, true},  {srgb, cmyk, 0, true, true},  {cmyk, srgb, 1, true, true},
-                        {cmyk, press, 0, true, true},  {cmyk, press, 1, true, true}, {nullptr, cmyk, 1, false, true},
-                        {cmyk, nullptr, 1, true, false}, {adobe, srgb, 3, true, true}};
+                        {cmyk, press, 0, true, true},  {cmyk, press, 1, true, true}, {nullptr, cmyk, 1, true, true},
+                        {cmyk, nullptr, 1, true, true}, {adobe, srgb, 3, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.from ? c.from : "Lab") << " -> " << (c.to ? c.to : "Lab") << " intent "
                                     << c.intent);

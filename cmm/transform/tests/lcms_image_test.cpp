@@ -237,6 +237,40 @@ TEST(LcmsImages, EightBitTablesAreAtLeastAsExactAsTheOtherEngines) {
   }
 }
 
+// 8-bit grey values to Lab: every one of the 256 values gets the chain's
+// own colour, at most half a code from the exact evaluation beyond the
+// chain's rounding of its XYZ words (before, the values were interpolated
+// between 33 nodes: Gray.icc, a gamma of 1, erred 7.2 codes of L in the
+// dark); extra channel values pass untouched.
+TEST(LcmsImages, EightBitGreyValuesToLabKeepTheChainsColour) {
+  for (const char* path : {kLinearGrey, kGrey, kLabGrey, "/usr/share/color/icc/ghostscript/default_gray.icc"}) {
+    SCOPED_TRACE(path);
+    QsaLcmsPair engines(path, nullptr);
+    if (!engines.ok) GTEST_SKIP() << "Debian's profiles are not installed";
+    QsaTransform* t = nullptr;
+    const int16_t intents[1] = {kQsaIntentRelative};
+    ASSERT_EQ(QsaICCCreateTransform(kQsaSigGray, kQsaSigLab, 1, engines.ours, intents, 0, &t), 0);
+    cmsHTRANSFORM exact = cmsCreateTransform(engines.theirs[0], TYPE_GRAY_DBL, engines.theirs[1], TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(exact, nullptr);
+    std::vector<uint8_t> in(512), out(1024);
+    for (int v = 0; v < 256; ++v) in[2 * size_t(v)] = uint8_t(v), in[2 * size_t(v) + 1] = 77;
+    ASSERT_EQ(QsaICCApplyTransform(t, 256, in.data(), out.data(), 1, 1, nullptr), 0);
+    double largest = 0;
+    for (int v = 0; v < 256; ++v) {
+      const double light = (255 - v) / 255.0;  // our grey counts ink
+      cmsCIELab lab;
+      cmsDoTransform(exact, &light, &lab, 1);
+      const double truth[3] = {lab.L * 255 / 100, lab.a + 128, lab.b + 128};
+      for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(out[4 * size_t(v) + size_t(c)] - truth[c]));
+      EXPECT_EQ(out[4 * size_t(v) + 3], 0) << v;  // the destination's extra value is not written
+    }
+    EXPECT_LE(largest, 0.55);
+    cmsDeleteTransform(exact);
+    QsaICCDisposeTransform(t);
+  }
+}
+
 // Near-black channels of a 16-bit matrix-shaper transform: their code
 // values are steep functions of linear light (sRGB's red and blue carry
 // a green of -1e-5 in the Adobe-compatible space, so (41395, 7, 32198)

@@ -183,7 +183,7 @@ QsaStatus ScatteredTable(const void* source, void* destination, const QsaColorWo
 
 // The three-channel loops give exactly what the general loop gives (a
 // three-to-five transform over the same grid), with and without tables,
-// on pixels with equal fractions, repeated pixels and the top value.
+// on pixels with equal fractions, repeated pixels, a run of them and the top value.
 TEST(LutTransform, ThreeChannelLoopsMatchTheGeneralLoop) {
   for (int bytes = 1; bytes <= 2; ++bytes) {
     for (bool tables : {false, true}) {
@@ -203,6 +203,8 @@ TEST(LutTransform, ThreeChannelLoopsMatchTheGeneralLoop) {
           for (int c = 0; c < 3; ++c) words[size_t(30 + c)] = 0xFFFF, words[size_t(33 + c)] = uint16_t(0x1234 + 0x2000 * c);
           words[36] = words[37] = 0x4321;  // equal fractions in two channels
           for (int c = 0; c < 3; ++c) words[size_t(39 + c)] = words[size_t(36 + c)];  // a repeated pixel
+          for (int i = 101; i < 119; ++i)  // a run of equal pixels across the eight-pixel rounds
+            for (int c = 0; c < 3; ++c) words[size_t(3 * i + c)] = words[size_t(300 + c)];
           std::vector<uint8_t> bytes8(words.size());
           for (size_t k = 0; k < words.size(); ++k) bytes8[k] = uint8_t(words[k] >> 8);
           const void* source = bytes == 1 ? static_cast<const void*>(bytes8.data()) : words.data();

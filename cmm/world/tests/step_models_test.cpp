@@ -116,6 +116,55 @@ TEST(StepModels, ParametricCurvesOfEachFunctionType) {
   }
 }
 
+// The inverse of a rising parametric curve is the first x at which the
+// curve reaches the value (its flat start gives 0, values beyond its end
+// 1), for every function type: checked against the curve itself on a fine
+// spread of values.
+// Through a grey profile of Lab connection, Lab black (L word 0, so a
+// value of 0) is then full ink: the earlier search stopped a hair above
+// 0, and the truncating encoding gave 65534 where a curve is flat at its
+// start.
+TEST(StepModels, ParametricCurvesInvertToTheFirstPointOfTheirValue) {
+  const std::vector<double> curves[] = {
+      {2.2},                                           // x^g
+      {2.0, 2.0, -0.5},                                // 0 below x = 0.25
+      {1.8, 0.9, -0.1, 0.05},                          // 0.05 below x = 0.11
+      {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045},  // a line below d
+      {2.2, 0.95, 0.05, 0.08, 0.05, 0.02, 0.02},       // both with offsets
+  };
+  for (uint16_t type = 0; type <= 4; ++type) {
+    SCOPED_TRACE(type);
+    const std::vector<double>& q = curves[type];
+    std::vector<double> values(q);
+    QsaCurveSet set{};
+    set.active = 1;
+    set.parametricType = type + 1;
+    set.entries[0] = uint16_t(q.size());
+    set.values = values.data();
+    const auto f = [&](double x) {
+      double y = 0;
+      QsaICCEvalParametricCurve(int16_t(type), q.data(), x, &y);
+      return y;
+    };
+    for (int k = 0; k <= 1000; ++k) {
+      const double y = k / 1000.0, x = QsaTrcInverse(&set, y);
+      if (y > f(1)) {  // beyond the curve: its end
+        ASSERT_EQ(x, 1) << y;
+        continue;
+      }
+      ASSERT_GE(f(x), y - 1e-12) << y;
+      if (x > 0) ASSERT_LT(f(x - 1e-9), y) << y;
+    }
+    HandProfile grey("mntr", "GRAY", "Lab ");
+    grey.Tag("kTRC", TagBytes().Para(type, q));
+    World fromLab(kQsaSigLab, 0, {grey.p});
+    ASSERT_EQ(fromLab.status, 0);
+    uint16_t black[10] = {0, 32896, 32896}, ink[10] = {};
+    ASSERT_EQ(QsaICCSingleMatchProc(black, ink, fromLab.w, 2), 0);
+    EXPECT_EQ(ink[0], 65535);
+  }
+}
+
 // 'mft1' RGB to RGB: identity tables, a 2-point grid that inverts.
 TagBytes InvertingLut8() {
   TagBytes t;

@@ -224,6 +224,38 @@ TEST(ProfileFile, ReadAndWriteAgainIsByteIdentical) {
   QsaICCFreeProfile(p);
 }
 
+// A file is read once, when the profile is opened: tags loaded later come
+// from the file as it was then, also when it has been replaced or removed
+// since (each tag opened the file again, and found it gone or changed).
+TEST(ProfileFile, TagsComeFromTheFileAsItWasOpened) {
+  ProfileImage image;
+  image.b.u32(2);
+  image.b.sig("wtpt").u32(132 + 24).u32(20);
+  image.b.sig("rTRC").u32(132 + 44).u32(14);
+  image.b.head("XYZ ").u32(0xF6D6).u32(0x10000).u32(0xD32D);
+  image.b.head("curv").u32(1).u16(0x0233).u16(0);
+  const std::vector<uint8_t> original = image.Finish();
+  const std::string path = TempProfilePath("qsa_icc_opened_once.icc");
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "replaced");
+    WriteBytes(path, original);
+    ProfileLocation location(path);
+    QsaProfileRec* p = nullptr;
+    ASSERT_EQ(QsaICCOpenProfile(&p, location.loc()), 0);
+    std::vector<uint8_t> other = original;
+    other[132 + 44 + 12] = 0x01;  // another gamma
+    if (removed) std::remove(path.c_str());
+    else WriteBytes(path, other);
+    const auto* curve = static_cast<const uint8_t*>(QsaICCGetTagData(p, QsaFourCC("rTRC")));
+    ASSERT_NE(curve, nullptr);
+    uint16_t gamma;
+    std::memcpy(&gamma, curve + 12, 2);
+    EXPECT_EQ(gamma, 0x0233);
+    EXPECT_EQ(QsaICCLoadAllTags(p), 0);
+    QsaICCFreeProfile(p);
+  }
+}
+
 TEST(ProfileFile, BrokenTagIsRefusedWhenLoaded) {
   ProfileImage image;
   image.b.u32(1).sig("rTRC").u32(144).u32(14).head("curv").u32(2).u16(1).u16(0);
