@@ -1,9 +1,11 @@
 #include "engine/builders/input_builder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "colorlib/icc/tag_lut.h"
@@ -176,12 +178,20 @@ TsmToneAdjustments TsmInputToneAdjustments(const TsmInputOptions& o, bool percep
                             o.neutraliseTints};
 }
 
+namespace {
+
+// The method a camera's options give, or a scanner's ".Method".
+int32_t ChosenInputMethod(const TsmSession* session, const TsmInputOptions& options) {
+  if (!options.camera) return TsmGetOptionInteger(session, ".Method", 0);
+  return options.oldVersion ? kTsmInputInverseModel : options.mixedLut ? kTsmInputMixed : kTsmInputPolynomial;
+}
+
+}  // namespace
+
 int32_t TsmInputMethod(TsmSession* session, const TsmInputOptions& options) {
-  if (options.camera) {
-    const char* method = options.oldVersion ? "0" : options.mixedLut ? "2" : "1";
-    if (TsmSetOption(session, ".Method", method) != kQsaOk) return -1;
-  }
-  return TsmGetOptionInteger(session, ".Method", 0);
+  const int32_t method = ChosenInputMethod(session, options);
+  if (options.camera && TsmSetOption(session, ".Method", std::to_string(method).c_str()) != kQsaOk) return -1;
+  return method;
 }
 
 QsaStatus TsmInputModelProgress(void* handle, int progress) {
@@ -263,6 +273,55 @@ QsaStatus TsmInputPreStep(TsmSession* session) {
   return status;
 }
 
+namespace {
+
+// The lightness (0..1) of a relative luminance.
+double Lightness(double luminance) {
+  return luminance > 216.0 / 24389 ? 1.16 * std::cbrt(luminance) - 0.16 : luminance * 24389.0 / 2700;
+}
+
+// The input curves of a grid of the given points (0: the powers alone):
+// each channel's power of half its gamma
+// (a grid even in neither light nor lightness, which keeps the mid-tones'
+// and the saturated colours' cells where the models were judged), but the
+// cells up to the first grid node at or above L* kEvenLightnessBelow * 100
+// step evenly in the lightness of the channel's own response.  A power
+// curve leaves the first cells spanning a steep stretch of L* there, and
+// the table's interpolation errs across it by more than the model does;
+// below L* 8 the lightness is linear in light, as the colours are.
+constexpr double kEvenLightnessBelow = 0.16;
+
+QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGammas, int grid) {
+  QsaChannelCurveRec powers{};
+  QsaStatus status = QsaSetGammaChannelCurves(&powers, 3, halfGammas, 0.01);
+  if (status != kQsaOk || grid < 2) {
+    *curves = powers;
+    return status;
+  }
+  constexpr int n = kQsaCurveMaxPoints;
+  std::vector<double> points(3 * size_t(n));
+  const double darkLuminance = std::pow((kEvenLightnessBelow + 0.16) / 1.16, 3);
+  for (int c = 0; c < 3 && status == kQsaOk; ++c) {
+    const double gamma = 2 * halfGammas[c];
+    double dark = 0, node = 0;
+    status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, std::pow(darkLuminance, 1 / gamma), &dark);
+    const double nodeLevel = std::ceil(dark * (grid - 1) - 1e-9) / (grid - 1);
+    if (status == kQsaOk) status = QsaChannelCurveInverse(&powers, kQsaSigNormalized3, c, nodeLevel, &node);
+    const double nodeLightness = Lightness(std::pow(node, gamma));
+    for (int i = 0; i < n && status == kQsaOk; ++i) {
+      const double x = double(i) / (n - 1);
+      double& y = points[size_t(c) * n + size_t(i)];
+      if (x < node && nodeLightness > 0)
+        y = nodeLevel * Lightness(std::pow(x, gamma)) / nodeLightness;
+      else
+        status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, x, &y);
+    }
+  }
+  return status == kQsaOk ? QsaSetSampledChannelCurves(curves, n, points.data()) : status;
+}
+
+}  // namespace
+
 QsaStatus TsmInputLinearize(TsmSession* session) {
   if (QsaMeasDataGetColorSpace(session->deviceWorkingSet) != kQsaSigRGB) return kQsaOk;
   double gammas[3] = {1, 1, 1}, matrix[9];
@@ -274,7 +333,10 @@ QsaStatus TsmInputLinearize(TsmSession* session) {
                                 kFitTolerance);
     for (double& g : gammas) g /= 2;
   }
-  if (status == kQsaOk) status = QsaSetGammaChannelCurves(&session->curvesA, 3, gammas, 0.01);
+  // The inverse-model and fixed 19-term methods keep the plain powers.
+  const int32_t method = ChosenInputMethod(session, TsmReadInputOptions(session));
+  const bool evenDark = method == kTsmInputPolynomial || method == kTsmInputMixed;
+  if (status == kQsaOk) status = SetInputChannelCurves(&session->curvesA, gammas, evenDark ? session->gridSize[0] : 0);
   if (status == kQsaOk) session->curvesB = session->curvesA;
   return status;
 }

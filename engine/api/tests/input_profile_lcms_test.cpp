@@ -583,7 +583,9 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
 // its held-out colours' 95th percentile and largest difference come to
 // colprof's too; a camera's (the smooth method's, from the chart's greys)
 // carry each grey's noise to the colours near it, about 0.1 beyond
-// colprof's largest.  The inverse model (the chart's residuals over a
+// colprof's largest.  The mixed scanner and the camera hold the same at
+// profile sizes 1 and 3 (the wizard's camera size), whose grids place
+// their darkest cells differently.  The inverse model (the chart's residuals over a
 // model of the scatter curves) and the fixed 19-term model are held only
 // where they stand.
 INSTANTIATE_TEST_SUITE_P(
@@ -593,9 +595,12 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"scanner_inverse", kTsmScanner, 2, ".Method", "5", "5", 2.0, 1.0, 4.5, 1.5},
         InputCase{"scanner_polynomial", kTsmScanner, 2, ".Method", "1", "1", 1.0, 1.5, 6, 2.0, true, true},
         InputCase{"scanner_mixed", kTsmScanner, 2, ".Method", "2", "2", 1.0, 1.5, 5, 2.0, true, true},
+        InputCase{"scanner_mixed_size1", kTsmScanner, 1, ".Method", "2", "2", 1.0, 1.5, 5, 2.0, true, true},
         InputCase{"scanner_fixed", kTsmScanner, 2, ".Method", "3", "3", 2.0, 3.0, 40, 10},
         InputCase{"scanner_extent", kTsmScanner, 2, ".Extent", "1", nullptr, 2.0, 1.0, 4.5, 1.5},
         InputCase{"camera_multimatrix", kTsmCamera, 2, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_multimatrix_size1", kTsmCamera, 1, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2, true},
+        InputCase{"camera_multimatrix_size3", kTsmCamera, 3, nullptr, nullptr, "2", 0.6, 0.7, 3, 1.2, true},
         InputCase{"camera_polynomial", kTsmCamera, 2, ".DCMixedLUT", "No", "1", 0.6, 0.7, 3, 1.2, true},
         InputCase{"camera_exact", kTsmCamera, 2, ".DCMixedLUT", "Exact", "2", 0.6, 0.7, 3, 1.2, true},
         InputCase{"camera_old", kTsmCamera, 2, ".DCOldVersion", "Yes", "0", 2.0, 1.0, 4, 1.5}),
