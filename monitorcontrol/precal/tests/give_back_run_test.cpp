@@ -246,9 +246,11 @@ class GiveBackRunTest : public TempFoldersFixture {
 // Every starting state (route, colour preset, table, panel) crossed with
 // the ways a run is left before its profile is kept: a run to its end,
 // then a second one stopped in its middle (the second pre-calibration
-// after a stop), then a third to its end.  Each gives the monitor back
-// as found, every time: the state given back is the one found before the
-// first run, also where the one before it could not all be given back.
+// after a stop), then a third to its end, then, once its user has set
+// controls by hand, a fourth stopped in its middle.  Each gives the
+// monitor back as found, every time: the state given back is the one
+// found before the first run, also where the one before it could not all
+// be given back, until the user makes the monitor's state their own.
 TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
   for (const std::string& panel : VirtualPanelKinds()) {
     Bench bench(panel);
@@ -265,6 +267,14 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": the second run, stopped";
           ExpectGivenBack(&bench, monitor, before, state + ", the second run stopped");
           RunToItsEnd(&bench, monitor, before, state + ", the third run");
+          // Its user then sets the brightness and contrast by hand, in the
+          // preset the give-back left: a run stopped in its middle gives
+          // the monitor back as it is now, and tells nothing of before.
+          monitor->SetVcp(0x10, 55);
+          monitor->SetVcp(0x12, 44);
+          const Seen byHand = bench.Look(*monitor);
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the user's own settings, stopped";
+          ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the user's own settings, stopped");
         }
       }
     }
