@@ -111,11 +111,12 @@ void SetFoundValue(const FoundControl& control, FoundMonitorState* found) {
 }
 
 // Whether the monitor still shows what the last give-back left: its
-// colour preset, and every control it took back at the value set.  A
-// user who has since chosen another preset or moved a control in the
-// monitor's menu has made the monitor's state their own.
+// colour preset (where that give-back could read it), and every control
+// it took back at the value set.  A user who has since chosen another
+// preset or moved a control in the monitor's menu has made the monitor's
+// state their own.
 bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fresh) {
-  if (fresh.preset != given.presetAfter) return false;
+  if (given.presetAfter >= 0 && fresh.preset != given.presetAfter) return false;
   for (const FoundControl& control : given.setBack) {
     int16_t value = 0;
     if (FoundValue(fresh, control.index, &value) && value != control.value) return false;

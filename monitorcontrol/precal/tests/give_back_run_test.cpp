@@ -165,6 +165,7 @@ class Bench {
   // (0: nothing, or nothing to tell).
   int Told() { return process_->givenBackUntold.exchange(false) ? NotGivenBack(process_->givenBack) : 0; }
   CCalibrationProcess* Process() { return process_; }
+  VirtualDdcBus& Bus() { return desktop_.bus; }
 
  private:
   Desktop desktop_;
@@ -250,7 +251,9 @@ class GiveBackRunTest : public TempFoldersFixture {
 // controls by hand, a fourth stopped in its middle.  Each gives the
 // monitor back as found, every time: the state given back is the one
 // found before the first run, also where the one before it could not all
-// be given back, until the user makes the monitor's state their own.
+// be given back, until the user makes the monitor's state their own; and
+// over DDC/CI, after a run in which the monitor fell silent, a fifth
+// stopped in its middle gives back what the silent one found.
 TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
   for (const std::string& panel : VirtualPanelKinds()) {
     Bench bench(panel);
@@ -275,6 +278,17 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           const Seen byHand = bench.Look(*monitor);
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the user's own settings, stopped";
           ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the user's own settings, stopped");
+          if (usb) continue;
+          // The monitor falls silent in a run once it has taken the run's
+          // starting settings (its cable pulled), so that nothing can be
+          // given back, which is told; it answers again, and a run after
+          // it, stopped, gives back the state found before the silent one.
+          bench.Bus().SetFault(VirtualDdcFault::kSilent, -1, 40);
+          EXPECT_EQ(9, bench.Run()) << state << ": a run with the monitor silent";
+          EXPECT_NE(0, bench.Told() & kNotBackControls) << state << ": a run with the monitor silent";
+          bench.Bus().ClearFault();
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
+          ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the monitor answered again, stopped");
         }
       }
     }
