@@ -252,8 +252,9 @@ class GiveBackRunTest : public TempFoldersFixture {
 // monitor back as found, every time: the state given back is the one
 // found before the first run, also where the one before it could not all
 // be given back, until the user makes the monitor's state their own; and
-// over DDC/CI, after a run in which the monitor fell silent, a fifth
-// stopped in its middle gives back what the silent one found.
+// over DDC/CI, after a run in which the monitor fell silent (once it took
+// the starting settings, or at the run's last call), a run stopped in its
+// middle gives back what the silent one found.
 TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
   for (const std::string& panel : VirtualPanelKinds()) {
     Bench bench(panel);
@@ -289,6 +290,20 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           bench.Bus().ClearFault();
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
           ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the monitor answered again, stopped");
+          // The monitor falls silent at the last call of a run that ends
+          // well, where it is to keep the run's settings: the run has
+          // failed, and says so.
+          bench.Bus().ClearCalls();
+          if (bench.Run() != 1) continue;
+          const int calls = int(bench.Bus().Calls().size());
+          EXPECT_TRUE(GiveHeldRunBack(bench.Process())) << state;
+          ExpectGivenBack(&bench, monitor, byHand, state + ", a whole run counted, left");
+          bench.Bus().SetFault(VirtualDdcFault::kSilent, -1, calls);
+          EXPECT_EQ(9, bench.Run()) << state << ": a run with the monitor silent at its last call";
+          EXPECT_NE(0, bench.Told() & kNotBackControls) << state << ": a run with the monitor silent at its last call";
+          bench.Bus().ClearFault();
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
+          ExpectGivenBack(&bench, monitor, byHand, state + ", after a run silent at its last call, stopped");
         }
       }
     }
