@@ -265,12 +265,14 @@ bool NonDigitalStep(CCalibrationProcess* p) {
   return !p->IsStopRequested();
 }
 
-// The monitor takes the run's table where its route loads one, and keeps
-// its settings where it runs digitally.  A monitor that stops answering
-// here has not kept the run: the run fails, and is given back.
+// The monitor takes the run's table where its route loads one and the run
+// made one, and keeps its settings where it runs digitally.  A monitor
+// that stops answering here has not kept the run: the run fails, and is
+// given back.
 bool KeptByMonitor(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
-  const bool tableTaken = !monitor->CanLoadLut() || monitor->LoadLutIntoMonitor();
+  const bool hasTable = monitor->CanLoadLut() && monitor->Data()->HasValidCurves();
+  const bool tableTaken = !hasTable || monitor->LoadLutIntoMonitor();
   const bool saved = monitor->SaveSettings() || !monitor->IsRunningDigitally();
   if (tableTaken && saved) return true;
   ColorDebugTrace("\nThe monitor did not keep the run's %s: the run failed\n", tableTaken ? "settings" : "table");
