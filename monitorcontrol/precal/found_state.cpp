@@ -142,8 +142,10 @@ void CarryNotGivenBack(const FoundMonitorState& earlier, const GivenBackState& g
 int NotGivenBack(const GivenBackState& given) {
   int what = given.refused.empty() ? 0 : kNotBackControls;
   if (given.presetBefore >= 0 && given.presetAfter != given.presetBefore) what |= kNotBackPreset;
-  if (given.tableChanged && !given.tableSetBack) what |= kNotBackTable;
-  return what;
+  if (!given.tableChanged || given.tableSetBack) return what;
+  what |= kNotBackTable;
+  if (given.tableKnown) return what | kNotBackTableKnown;
+  return given.identityLoaded ? what : what | kNotBackTableKept;
 }
 
 FoundMonitorState TakeFoundState(CCalibrationProcess* p) {

@@ -166,6 +166,7 @@ class Bench {
   int Told() { return process_->givenBackUntold.exchange(false) ? NotGivenBack(process_->givenBack) : 0; }
   CCalibrationProcess* Process() { return process_; }
   VirtualDdcBus& Bus() { return desktop_.bus; }
+  VirtualEizoDevice& UsbDevice() { return desktop_.usb.device; }
 
  private:
   Desktop desktop_;
@@ -228,6 +229,37 @@ size_t RunToItsEnd(Bench* bench, VirtualMonitor* monitor, const Seen& before, co
   return readings;
 }
 
+// What a run left over USB, whose table items fail as it is left, tells of
+// the monitor's own table: known, read at the run's start, the monitor did
+// not take it back; unread, the monitor has the identity in its place, or,
+// where it does not take that either, it keeps the run's.  A table it
+// could not take back, once its items answer again, the next run stopped
+// gives back.
+void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, const Seen& before, size_t readings,
+                            const std::string& state) {
+  struct Row {
+    bool readsRefused, identityTaken;
+    int told;
+    const char* what;
+  };
+  const Row rows[] = {{false, false, kNotBackTable | kNotBackTableKnown, "its own table known, not taken back"},
+                      {true, true, kNotBackTable, "its own table unread, the identity taken"},
+                      {true, false, kNotBackTable | kNotBackTableKept, "its own table unread, the identity refused"}};
+  if (!bench->Process()->Monitor()->CanLoadLut()) return;  // a monitor whose route loads no table
+  for (const Row& row : rows) {
+    const std::string label = state + ", " + row.what;
+    bench->UsbDevice().SetTableFault(row.readsRefused, -1);
+    ASSERT_EQ(1, bench->Run()) << label;
+    if (!row.identityTaken) bench->UsbDevice().SetTableFault(row.readsRefused, 0);
+    EXPECT_TRUE(GiveHeldRunBack(bench->Process())) << label;
+    bench->UsbDevice().SetTableFault(false, -1);
+    EXPECT_EQ(row.told, bench->Told() & (kNotBackTable | kNotBackTableKnown | kNotBackTableKept)) << label;
+    if (row.readsRefused) continue;
+    ASSERT_EQ(0, bench->Run(readings / 2)) << label << ", then a run stopped";
+    ExpectGivenBack(bench, monitor, before, label + ", then a run stopped");
+  }
+}
+
 class GiveBackRunTest : public TempFoldersFixture {
  protected:
   void SetUp() override {
@@ -279,7 +311,10 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           const Seen byHand = bench.Look(*monitor);
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the user's own settings, stopped";
           ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the user's own settings, stopped");
-          if (usb) continue;
+          if (usb) {
+            ExpectTableNotBackTold(&bench, monitor, byHand, readings, state);
+            continue;
+          }
           // The monitor falls silent in a run once it has taken the run's
           // starting settings (its cable pulled), so that nothing can be
           // given back, which is told; it answers again, and a run after
