@@ -265,6 +265,21 @@ bool NonDigitalStep(CCalibrationProcess* p) {
   return !p->IsStopRequested();
 }
 
+// The monitor takes the run's table where its route loads one and the run
+// made one, and keeps its settings where it runs digitally.  A monitor
+// that stops answering here has not kept the run: the run fails, and is
+// given back.
+bool KeptByMonitor(CCalibrationProcess* p) {
+  CVesaMonitorBase* monitor = p->Monitor();
+  const bool hasTable = monitor->CanLoadLut() && monitor->Data()->HasValidCurves();
+  const bool tableTaken = !hasTable || monitor->LoadLutIntoMonitor();
+  const bool saved = monitor->SaveSettings() || !monitor->IsRunningDigitally();
+  if (tableTaken && saved) return true;
+  ColorDebugTrace("\nThe monitor did not keep the run's %s: the run failed\n", tableTaken ? "settings" : "table");
+  p->RequestStop(true, true);
+  return false;
+}
+
 bool FinishRun(CCalibrationProcess* p) {
   WritePerformanceData(p);
   if (p->IsStopRequested()) return false;
@@ -273,11 +288,10 @@ bool FinishRun(CCalibrationProcess* p) {
   // stopped or failed leaves it the one it had, which over some routes
   // cannot be read to be given back.
   if (p->Monitor()->CanLoadLut()) p->found.tableChanged = true;
-  p->Monitor()->LoadLutIntoMonitor();
+  if (!KeptByMonitor(p)) return false;
   p->Monitor()->WriteCurrentRamp();
   DsdbRecord* record = p->Record();
   StoreProcessState(p->CharacterisationCopy(), record->processState);
-  p->Monitor()->SaveSettings();
   record->length = kRecordLengthStamp;
   record->stateSavedTime = static_cast<uint32_t>(std::time(nullptr));
   record->parameters.lastRunBrightness = record->controls[kVcpIndexBrightness].sControlValue;

@@ -110,12 +110,28 @@ void SetFoundValue(const FoundControl& control, FoundMonitorState* found) {
   found->controls.push_back(control);
 }
 
+// Whether the monitor still shows what the last give-back left: its
+// colour preset (where that give-back could read it), and every control
+// it took back at the value set.  A user who has since chosen another
+// preset or moved a control in the monitor's menu has made the monitor's
+// state their own.
+bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fresh) {
+  if (given.presetAfter >= 0 && fresh.preset != given.presetAfter) return false;
+  for (const FoundControl& control : given.setBack) {
+    int16_t value = 0;
+    if (FoundValue(fresh, control.index, &value) && value != control.value) return false;
+  }
+  return true;
+}
+
 // What the last give-back could not set back is given back as it was
-// found before it: the controls the monitor refused, the colour preset
-// while the monitor is still in the one that give-back left, and the table.
+// found before it while the monitor still shows what that give-back left:
+// the controls the monitor refused and the colour preset; and the table.
 void CarryNotGivenBack(const FoundMonitorState& earlier, const GivenBackState& given, FoundMonitorState* fresh) {
-  for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
-  if ((NotGivenBack(given) & kNotBackPreset) && fresh->preset == given.presetAfter) fresh->preset = given.presetBefore;
+  if (StillAsGivenBack(given, *fresh)) {
+    for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
+    if (NotGivenBack(given) & kNotBackPreset) fresh->preset = given.presetBefore;
+  }
   if (!(NotGivenBack(given) & kNotBackTable)) return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
@@ -126,8 +142,10 @@ void CarryNotGivenBack(const FoundMonitorState& earlier, const GivenBackState& g
 int NotGivenBack(const GivenBackState& given) {
   int what = given.refused.empty() ? 0 : kNotBackControls;
   if (given.presetBefore >= 0 && given.presetAfter != given.presetBefore) what |= kNotBackPreset;
-  if (given.tableChanged && !given.tableSetBack) what |= kNotBackTable;
-  return what;
+  if (!given.tableChanged || given.tableSetBack) return what;
+  what |= kNotBackTable;
+  if (given.tableKnown) return what | kNotBackTableKnown;
+  return given.identityLoaded ? what : what | kNotBackTableKept;
 }
 
 FoundMonitorState TakeFoundState(CCalibrationProcess* p) {

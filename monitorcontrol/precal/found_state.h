@@ -53,10 +53,17 @@ struct GivenBackState {
 };
 
 // What a give-back could not set back (a sum; 0: everything is back).
+// Where the table is not back, why: unknown, the monitor has the identity
+// in its place (kNotBackTable alone); known, the monitor did not take it
+// back (with kNotBackTableKnown); unknown, and the monitor did not take
+// the identity either, so that it keeps the run's (with
+// kNotBackTableKept).
 enum : int {
   kNotBackControls = 1,
   kNotBackPreset = 2,
   kNotBackTable = 4,
+  kNotBackTableKnown = 8,
+  kNotBackTableKept = 16,
 };
 int NotGivenBack(const GivenBackState& given);
 

@@ -129,8 +129,12 @@ void WriteTableGivenBack(FILE* f, const GivenBackState& given) {
   } else if (given.identityLoaded) {
     text = "The monitor's own table could not be read, so it could not be set back: the run had loaded its own, "
            "and the monitor is set to the identity, the table a monitor comes with.\n";
+  } else if (given.tableChanged && given.tableKnown) {
+    text = "The monitor's own table could not be set back to the one it had before the run: the monitor did not "
+           "take it.\n";
   } else if (given.tableChanged) {
-    text = "The monitor's own table could not be set back to the one it had before the run.\n";
+    text = "The monitor's own table could not be read, so it could not be set back, and the monitor did not take "
+           "the identity in its place: it keeps the run's table.\n";
   }
   std::fputs(text, f);
 }

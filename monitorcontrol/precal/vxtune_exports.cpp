@@ -122,8 +122,10 @@ int VxtuneGetNotGivenBack(char* controls, char* preset, int size) {
   const GivenBackState& given = process->givenBack;
   const int notBack = NotGivenBack(given);
   std::string names;
+  // Each with the value it had when found, to be set again in the monitor's menu.
   for (const FoundControl& control : given.refused)
-    names += (names.empty() ? "" : ", ") + std::string(PhotometryControlName(control.index));
+    names += (names.empty() ? "" : ", ") + std::string(PhotometryControlName(control.index)) + " " +
+             std::to_string(control.value);
   CopyText(names.c_str(), controls, size);
   // The preset as the monitor's menu names it, its number where it has no name.
   const std::string name = ColorPresetName(given.presetBefore);

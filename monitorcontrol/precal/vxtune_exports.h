@@ -23,9 +23,13 @@ VXTUNE_EXPORT int VxtuneCancelPrecalibration();
 // What the last give-back of the monitor (a run that stopped, or one left
 // after its end) could not set back, told once, after the run's end: 0
 // when it set everything back (or once told); else a sum of 1, controls
-// the monitor did not take back (their names, comma-separated, in
-// controls), 2, its colour preset (the name of the one it had, as the
-// monitor's menu gives it, in preset) and 4, its own table.  Each buffer
+// the monitor did not take back (each one's name and the value it had
+// before the run, comma-separated, in controls: "Brightness 70, Contrast
+// 37"), 2, its colour preset (the name of the one it had, as the
+// monitor's menu gives it, in preset) and 4, its own table: unknown, it
+// has the identity in its place (4 alone), known, the monitor did not
+// take it back (4 + 8), or unknown, and the monitor did not take the
+// identity either, so that it keeps the run's table (4 + 16).  Each buffer
 // receives at most size bytes.
 VXTUNE_EXPORT int VxtuneGetNotGivenBack(char* controls, char* preset, int size);
 VXTUNE_EXPORT int VxtuneGetMonitorsCount();

@@ -98,7 +98,7 @@ int VirtualEizoDevice::SetData(void* handle, int item, int value) {
 
 int VirtualEizoDevice::GetArrayData(void* handle, int item, uint8_t* buffer) {
   if (!Mine(handle)) return 0;
-  if (TableChannel(item) >= 0) return ReadTable(item, buffer);
+  if (TableChannel(item) >= 0) return tableReadsRefused_ ? 0 : ReadTable(item, buffer);
   if (item != 38) return 0;
   std::memset(buffer, 0, 20);
   Field8(buffer, monitor_->Identity().serialText);
@@ -119,7 +119,18 @@ int VirtualEizoDevice::ReadTable(int item, uint8_t* buffer) const {
 }
 
 int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words) {
-  if (!Mine(handle) || TableChannel(item) < 0) return 0;
+  if (!Mine(handle) || TableChannel(item) < 0 || tableWritesLeft_ == 0) return 0;
+  if (tableWritesLeft_ > 0) --tableWritesLeft_;
+  WriteTable(item, words);
+  return 1;
+}
+
+void VirtualEizoDevice::SetTableFault(bool refuseReads, int writesTaken) {
+  tableReadsRefused_ = refuseReads;
+  tableWritesLeft_ = writesTaken;
+}
+
+void VirtualEizoDevice::WriteTable(int item, const int16_t* words) {
   const double top = std::ldexp(1.0, kLutDepth) - 1;
   double table[256];
   for (int i = 0; i < 256; ++i) table[i] = DecodeWord(words[i], item != 7) / top;
@@ -128,7 +139,6 @@ int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words
   } else {
     monitor_->SetInternalLut(item - 43, table);
   }
-  return 1;
 }
 
 void VirtualEizoDevice::RoundTablesToWords() {
@@ -137,7 +147,7 @@ void VirtualEizoDevice::RoundTablesToWords() {
     int16_t words[256];
     ReadTable(item, buffer);
     std::memcpy(words, buffer, sizeof words);
-    SetArrayData(this, item, words);
+    WriteTable(item, words);
   }
 }
 

@@ -27,6 +27,9 @@ class VirtualEizoDevice {
   // The monitor's tables as it holds them: in the words of its table items
   // (a table set in any other precision is rounded to them).
   void RoundTablesToWords();
+  // From now on the table items fail: reads where refuseReads, and every
+  // write once the next writesTaken have been taken (< 0: none fails).
+  void SetTableFault(bool refuseReads, int writesTaken);
 
   // Bits of the tables' entries.
   static constexpr int kLutDepth = 10;
@@ -34,8 +37,11 @@ class VirtualEizoDevice {
  private:
   bool Mine(void* handle) const { return handle == this; }
   int ReadTable(int item, uint8_t* buffer) const;
+  void WriteTable(int item, const int16_t* words);
 
   VirtualMonitor* monitor_;
+  bool tableReadsRefused_ = false;
+  int tableWritesLeft_ = -1;
 };
 
 // Whether the monitor's USB cable is plugged in for the programs that

@@ -366,7 +366,9 @@ TVxMonitorColorFieldPage* VxOpenColorField(TVxProfilingData* data, TVxWizardPage
   auto* field = new (std::nothrow) TVxMonitorColorFieldPage(data, page->GetOwnerWindow());
   if (!field) return nullptr;
   field->LinkOwner(page);
-  if (field->Create(0, nullptr, 0, 0) != kQsaOk) {
+  // Owned by the wizard's window, so that it stays in front of it also
+  // where a window manager activates that window after the field shows.
+  if (field->Create(0, GetAncestor(page->GetHWND(), GA_ROOT), 0, 0) != kQsaOk) {
     field->Release();  // no window: nothing to close and no position to keep
     return nullptr;
   }

@@ -36,6 +36,7 @@ namespace {
 constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
                   kTextSaturated = 90181, kTextProfileFailed = 90853, kTextPrecalibrationMeasurementFailed = 90071,
                   kTextPrecalibrationStopped = 90072, kTextPrecalibrationSaturated = 90073,
+                  kTextPrecalibrationSaturatedNotBack = 93575,
                   kTextOptimiserMeasurementFailed = 90187, kTextOptimiserRampFailed = 90188,
                   kTextBackWhileMeasuring = 93567;
 
@@ -543,13 +544,15 @@ void TVxMonitorMeasuringPage::ReportPrecalibrationStopped(int32_t result, const 
 // that the user's own settings do not: trying it again would fail again.
 // A run in which any reading found the sensor saturated (it stops there)
 // is told as a saturation, the adjustment is switched off and the wizard
-// goes back to the positioning, where Next goes on by hand.
+// goes back to the positioning, where Next goes on by hand.  The box says
+// the monitor is set back as it was only where all of it is.
 void TVxMonitorMeasuringPage::SwitchPrecalibrationOff(const std::string& notGivenBack) {
   EndBusy();
   HideWindows();
   QsaBeep(1);
   QsaSetCursorKind(kQsaCursorArrow);
-  QsaMessageBox(WithNote(kTextPrecalibrationSaturated, notGivenBack).c_str(), kQsaBoxError, nullptr, GetHWND(), 0);
+  const int32_t text = notGivenBack.empty() ? kTextPrecalibrationSaturated : kTextPrecalibrationSaturatedNotBack;
+  QsaMessageBox(WithNote(text, notGivenBack).c_str(), kQsaBoxError, nullptr, GetHWND(), 0);
   data_->SetUsePrecalibration(0);
   QsaSendCommand(GetOwnerWindow(), kVxCmdRepublishSteps, 0);
   StopMeasuring(kToPositioning);

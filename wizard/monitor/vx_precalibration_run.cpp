@@ -42,7 +42,8 @@ void SaveRecords() {
   QsaMeasDataSaveFile(g_readings, g_patches, (std::string(folder) + "DDCMeasurements.txt").c_str());
 }
 
-constexpr int32_t kTextPresetNotBack = 93570, kTextControlsNotBack = 93571, kTextTableNotBack = 93572;
+constexpr int32_t kTextPresetNotBack = 93570, kTextControlsNotBack = 93571, kTextTableNotBack = 93572,
+                  kTextTableNotTaken = 93573, kTextIdentityNotTaken = 93574;
 
 // A language file's text (empty when it has none), and that text with
 // every "%s" replaced by value (it is never used as a format).
@@ -55,6 +56,12 @@ std::string WithEveryValue(std::string text, const std::string& value) {
   for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + value.size()))
     text.replace(at, 2, value);
   return text;
+}
+
+// What became of the monitor's own table where it is not back.
+int32_t TableNotBackText(int notBack) {
+  if (notBack & kVxtuneNotBackTableKnown) return kTextTableNotTaken;
+  return notBack & kVxtuneNotBackTableKept ? kTextIdentityNotTaken : kTextTableNotBack;
 }
 
 void AddSentence(std::string* note, const std::string& sentence) {
@@ -117,7 +124,7 @@ std::string VxNotGivenBackNote() {
   std::string note;
   if (notBack & kVxtuneNotBackPreset) AddSentence(&note, WithEveryValue(StringText(kTextPresetNotBack), preset));
   if (notBack & kVxtuneNotBackControls) AddSentence(&note, WithEveryValue(StringText(kTextControlsNotBack), controls));
-  if (notBack & kVxtuneNotBackTable) AddSentence(&note, StringText(kTextTableNotBack));
+  if (notBack & kVxtuneNotBackTable) AddSentence(&note, StringText(TableNotBackText(notBack)));
   return note;
 }
 

@@ -20,7 +20,16 @@ constexpr double kVxtuneNativeWhite = 0;
 // The results the finished callback reports.
 enum : int { kVxtuneStopped = 0, kVxtuneCompleted = 1, kVxtuneMeasurementFailed = 9 };
 // What a give-back of the monitor could not set back (a sum; getNotGivenBack).
-enum : int { kVxtuneNotBackControls = 1, kVxtuneNotBackPreset = 2, kVxtuneNotBackTable = 4 };
+// Where the table is not back, 8 says it was known and the monitor did not
+// take it back, 16 that it was not and the monitor did not take the
+// identity either; 4 alone, that the monitor has the identity in its place.
+enum : int {
+  kVxtuneNotBackControls = 1,
+  kVxtuneNotBackPreset = 2,
+  kVxtuneNotBackTable = 4,
+  kVxtuneNotBackTableKnown = 8,
+  kVxtuneNotBackTableKept = 16,
+};
 
 struct VxtuneEntryPoints {
   int (*init)(int technology, bool hostMeasures, bool reserved);

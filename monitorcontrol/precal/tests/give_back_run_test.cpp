@@ -165,6 +165,8 @@ class Bench {
   // (0: nothing, or nothing to tell).
   int Told() { return process_->givenBackUntold.exchange(false) ? NotGivenBack(process_->givenBack) : 0; }
   CCalibrationProcess* Process() { return process_; }
+  VirtualDdcBus& Bus() { return desktop_.bus; }
+  VirtualEizoDevice& UsbDevice() { return desktop_.usb.device; }
 
  private:
   Desktop desktop_;
@@ -227,6 +229,37 @@ size_t RunToItsEnd(Bench* bench, VirtualMonitor* monitor, const Seen& before, co
   return readings;
 }
 
+// What a run left over USB, whose table items fail as it is left, tells of
+// the monitor's own table: known, read at the run's start, the monitor did
+// not take it back; unread, the monitor has the identity in its place, or,
+// where it does not take that either, it keeps the run's.  A table it
+// could not take back, once its items answer again, the next run stopped
+// gives back.
+void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, const Seen& before, size_t readings,
+                            const std::string& state) {
+  struct Row {
+    bool readsRefused, identityTaken;
+    int told;
+    const char* what;
+  };
+  const Row rows[] = {{false, false, kNotBackTable | kNotBackTableKnown, "its own table known, not taken back"},
+                      {true, true, kNotBackTable, "its own table unread, the identity taken"},
+                      {true, false, kNotBackTable | kNotBackTableKept, "its own table unread, the identity refused"}};
+  if (!bench->Process()->Monitor()->CanLoadLut()) return;  // a monitor whose route loads no table
+  for (const Row& row : rows) {
+    const std::string label = state + ", " + row.what;
+    bench->UsbDevice().SetTableFault(row.readsRefused, -1);
+    ASSERT_EQ(1, bench->Run()) << label;
+    if (!row.identityTaken) bench->UsbDevice().SetTableFault(row.readsRefused, 0);
+    EXPECT_TRUE(GiveHeldRunBack(bench->Process())) << label;
+    bench->UsbDevice().SetTableFault(false, -1);
+    EXPECT_EQ(row.told, bench->Told() & (kNotBackTable | kNotBackTableKnown | kNotBackTableKept)) << label;
+    if (row.readsRefused) continue;
+    ASSERT_EQ(0, bench->Run(readings / 2)) << label << ", then a run stopped";
+    ExpectGivenBack(bench, monitor, before, label + ", then a run stopped");
+  }
+}
+
 class GiveBackRunTest : public TempFoldersFixture {
  protected:
   void SetUp() override {
@@ -246,9 +279,14 @@ class GiveBackRunTest : public TempFoldersFixture {
 // Every starting state (route, colour preset, table, panel) crossed with
 // the ways a run is left before its profile is kept: a run to its end,
 // then a second one stopped in its middle (the second pre-calibration
-// after a stop), then a third to its end.  Each gives the monitor back
-// as found, every time: the state given back is the one found before the
-// first run, also where the one before it could not all be given back.
+// after a stop), then a third to its end, then, once its user has set
+// controls by hand, a fourth stopped in its middle.  Each gives the
+// monitor back as found, every time: the state given back is the one
+// found before the first run, also where the one before it could not all
+// be given back, until the user makes the monitor's state their own; and
+// over DDC/CI, after a run in which the monitor fell silent (once it took
+// the starting settings, or at the run's last call), a run stopped in its
+// middle gives back what the silent one found.
 TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
   for (const std::string& panel : VirtualPanelKinds()) {
     Bench bench(panel);
@@ -265,6 +303,42 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": the second run, stopped";
           ExpectGivenBack(&bench, monitor, before, state + ", the second run stopped");
           RunToItsEnd(&bench, monitor, before, state + ", the third run");
+          // Its user then sets the brightness and contrast by hand, in the
+          // preset the give-back left: a run stopped in its middle gives
+          // the monitor back as it is now, and tells nothing of before.
+          monitor->SetVcp(0x10, 55);
+          monitor->SetVcp(0x12, 44);
+          const Seen byHand = bench.Look(*monitor);
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the user's own settings, stopped";
+          ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the user's own settings, stopped");
+          if (usb) {
+            ExpectTableNotBackTold(&bench, monitor, byHand, readings, state);
+            continue;
+          }
+          // The monitor falls silent in a run once it has taken the run's
+          // starting settings (its cable pulled), so that nothing can be
+          // given back, which is told; it answers again, and a run after
+          // it, stopped, gives back the state found before the silent one.
+          bench.Bus().SetFault(VirtualDdcFault::kSilent, -1, 40);
+          EXPECT_EQ(9, bench.Run()) << state << ": a run with the monitor silent";
+          EXPECT_NE(0, bench.Told() & kNotBackControls) << state << ": a run with the monitor silent";
+          bench.Bus().ClearFault();
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
+          ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the monitor answered again, stopped");
+          // The monitor falls silent at the last call of a run that ends
+          // well, where it is to keep the run's settings: the run has
+          // failed, and says so.
+          bench.Bus().ClearCalls();
+          if (bench.Run() != 1) continue;
+          const int calls = int(bench.Bus().Calls().size());
+          EXPECT_TRUE(GiveHeldRunBack(bench.Process())) << state;
+          ExpectGivenBack(&bench, monitor, byHand, state + ", a whole run counted, left");
+          bench.Bus().SetFault(VirtualDdcFault::kSilent, -1, calls);
+          EXPECT_EQ(9, bench.Run()) << state << ": a run with the monitor silent at its last call";
+          EXPECT_NE(0, bench.Told() & kNotBackControls) << state << ": a run with the monitor silent at its last call";
+          bench.Bus().ClearFault();
+          ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
+          ExpectGivenBack(&bench, monitor, byHand, state + ", after a run silent at its last call, stopped");
         }
       }
     }

@@ -59,6 +59,21 @@ void ShowPatch(int r, int g, int b) {
   g_host->runningAfterCancel = VxtuneIsRunning();
 }
 
+// The controls a run sets, named as the monitor's menu names them, each
+// with its value: "Brightness 70, Contrast 37, ...".
+std::string FoundValues(const VirtualMonitor& monitor) {
+  const std::pair<const char*, int> kControls[] = {
+      {"Brightness", 0x10}, {"Contrast", 0x12}, {"Red Gain", 0x16}, {"Green Gain", 0x18},
+      {"Blue Gain", 0x1A},  {"Red Bias", 0x6C}, {"Green Bias", 0x6E}, {"Blue Bias", 0x70}};
+  std::string text;
+  for (const auto& [name, code] : kControls) {
+    int top = 0, value = 0;
+    monitor.GetVcp(code, &top, &value);
+    text += (text.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(value);
+  }
+  return text;
+}
+
 // The light of the patch on the screen, once the controls have settled.
 int MeasurePatch(double* Y, double* x, double* y) {
   g_desktop->clock.Advance(2000);
@@ -382,11 +397,18 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     host.finished.clear();
     host.patches = 0;
     host.silentAtPatch = silentAt;
+    const std::string found = FoundValues(desktop.monitor);
     const bool ended = host_run::RunUntilFinished(host.finished, std::chrono::seconds(120));
     desktop.bus.ClearFault();
     ASSERT_TRUE(ended) << "the run's end with the monitor silent at patch " << silentAt << " (120 s)";
     EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, host.finished) << silentAt;
     EXPECT_GE(host.patches, silentAt) << silentAt;
+    if (!silentAt) continue;
+    // The silent monitor took nothing back: its host is told each control
+    // with the value the monitor had before the run.
+    char controls[256], presetName[256];
+    EXPECT_NE(0, VxtuneGetNotGivenBack(controls, presetName, 256) & 1);
+    EXPECT_EQ(found, controls);
   }
   const VirtualYxy mended = desktop.monitor.Measure(1, 1, 1);
   EXPECT_NEAR(0.3127, mended.x, 0.005);

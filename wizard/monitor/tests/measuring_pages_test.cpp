@@ -740,6 +740,37 @@ const char kPresetNotBack[] =
     "The monitor could not be put back into its colour preset \"6500 K\", which it had before its automatic "
     "adjustment: choose \"6500 K\" again in the monitor's own menu.";
 
+// What became of each thing the monitor did not get back, as told: the
+// controls with the values to set again, and the monitor's own table as it
+// now is.
+TEST_F(MeasuringPages, WhatTheMonitorDidNotGetBackIsToldAsItHappened) {
+  const char kAdvice[] = " Reset the monitor's colour settings in its own menu, or load its table again with the "
+                         "program that made it.";
+  const struct {
+    int notGivenBack;
+    std::string told;
+  } cases[] = {
+      {kVxtuneNotBackControls,
+       "The monitor did not take back these settings it had before its automatic adjustment: Brightness 70, "
+       "Contrast 37. Set each again to the value given in the monitor's own menu."},
+      {kVxtuneNotBackTable,
+       std::string("The monitor's own table could not be read, so it could not be set back: the monitor now has the "
+                   "identity table.") + kAdvice},
+      {kVxtuneNotBackTable | kVxtuneNotBackTableKnown,
+       std::string("The monitor did not take back its own table, which it had before its automatic adjustment: it "
+                   "keeps the table of the adjustment.") + kAdvice},
+      {kVxtuneNotBackTable | kVxtuneNotBackTableKept,
+       std::string("The monitor's own table could not be read, so it could not be set back, and the monitor did "
+                   "not take the identity table in its place either: it keeps the table of its automatic "
+                   "adjustment.") + kAdvice},
+  };
+  for (const auto& c : cases) {
+    vxtune_.notGivenBack = c.notGivenBack;
+    vxtune_.notBackControls = "Brightness 70, Contrast 37";
+    EXPECT_EQ(VxNotGivenBackNote(), c.told) << c.notGivenBack;
+  }
+}
+
 // A run that Vxtune ends by itself (a failed measurement, or stopped) is
 // explained in a box saying what to do before the wizard goes back to the
 // positioning; the stop button's ending is the user's own and goes back
@@ -760,7 +791,7 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
                {"", kVxtuneStopped, 90072, false, kVxtuneNotBackPreset},
                {"saturation = 1", kVxtuneMeasurementFailed, 90073, true, 0},
                {"saturation = 1", kVxtuneStopped, 90073, true, 0},
-               {"saturation = 1", kVxtuneMeasurementFailed, 90073, true, kVxtuneNotBackPreset}};
+               {"saturation = 1", kVxtuneMeasurementFailed, 93575, true, kVxtuneNotBackPreset}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << ", result " << c.result << ", not given back " << c.notGivenBack);
     Instrument(c.instrument);
@@ -779,6 +810,7 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
     ASSERT_TRUE(PumpUntil([&] { return host_.Count(5001) + host_.Count(kVxCmdGoToStep) > 0; }));
     const std::string told = std::string(QsaGetString(c.text)) + (c.notGivenBack ? std::string(" ") + kPresetNotBack : "");
     EXPECT_EQ(answerer.Texts(), std::vector<std::string>{told});
+    if (c.notGivenBack) EXPECT_EQ(told.find("set back as it was"), std::string::npos) << told;
     EXPECT_FALSE(page->IsBusy());
     EXPECT_EQ(data.UsesPrecalibration(), !c.switchedOff);
     EXPECT_EQ(data.precalibrationHeld, 0);
