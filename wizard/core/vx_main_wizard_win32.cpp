@@ -286,17 +286,15 @@ void TVxMainWizard::UpdateNavigationButtons() {
   nextButton_.SetMouseState(kVxMouseMoved);
 }
 
-int TVxMainWizard::QuitAnswer() {
-  if (!quitAgreed_) {
-    const std::string question = Question(kTextQuitWaitingReadings, waitingType_, 0);
-    if (WaitingWorkAtStake() && !VxAgreedToDrop(question.c_str(), GetHWND())) return kVxQuitRefused;
-    if (!AgreedToDrop(WorkAtStake(), true)) return kVxQuitRefused;
-  }
-  return currentPage_ ? currentPage_->CanQuit() : kVxQuitNow;
+bool TVxMainWizard::AgreesToDropWork() {
+  if (quitAgreed_) return true;
+  const std::string question = Question(kTextQuitWaitingReadings, waitingType_, 0);
+  if (WaitingWorkAtStake() && !VxAgreedToDrop(question.c_str(), GetHWND())) return false;
+  return AgreedToDrop(WorkAtStake(), true);
 }
 
 int TVxMainWizard::CanQuit() {
-  const int answer = QuitAnswer();
+  const int answer = !AgreesToDropWork() ? kVxQuitRefused : currentPage_ ? currentPage_->CanQuit() : kVxQuitNow;
   // A page at long work ends it first and asks for the quit again, which
   // the user has agreed to.
   quitAgreed_ = answer == kVxQuitOnceStopped;
@@ -310,9 +308,9 @@ bool TVxMainWizard::AgreesToEndSession() {
     const std::u16string reason = QsaUtf16FromText(QsaGetString(kTextSessionHeldUp));
     ShutdownBlockReasonCreate(frame, reinterpret_cast<const wchar_t*>(reason.c_str()));
   }
-  const int answer = QuitAnswer();
+  const bool agreed = AgreesToDropWork() && (!currentPage_ || currentPage_->AgreesToEndSession());
   if (atStake) ShutdownBlockReasonDestroy(frame);
-  return answer != kVxQuitRefused;
+  return agreed;
 }
 
 bool TVxMainWizard::WaitingWorkAtStake() const {

@@ -102,8 +102,8 @@ class TVxMainWizard : public TVxDialog {
   // and asks for the quit again, agreed to then.
   int CanQuit();
   // The same consent when the session ends (log-off, shut-down), asked at
-  // once: agreed also while a page's long work still runs, which the end
-  // cuts off.  While it asks about work at stake, the system is told why
+  // once and only asked: a page's long work goes on meanwhile and after
+  // (the session may yet go on); the end, if it comes, cuts it off.  While it asks about work at stake, the system is told why
   // the program holds the session up (shown beside it where the system
   // lists the programs that do).
   bool AgreesToEndSession();
@@ -143,9 +143,10 @@ class TVxMainWizard : public TVxDialog {
   int32_t WorkAtStake() const;
   // Whether the wizard waiting on the start page holds readings no file holds.
   bool WaitingWorkAtStake() const;
-  // The questions of quitting (a kVxQuit... answer; the current page's
-  // last); none about the work once the user agreed to it for the page.
-  int QuitAnswer();
+  // The questions of quitting about the work at stake (WorkAtStake and a
+  // waiting wizard's readings); none once the user agreed to it for the
+  // page.  Only asks: whether the user agreed.
+  bool AgreesToDropWork();
   // Before the wizard is left for the start page: true when it waits there
   // or the user agrees to drop its work at stake.
   bool LeavingAgreed(bool back);

@@ -95,9 +95,11 @@ void TVxProfilingPage::OnBack() {
 }
 
 // With the run's work at stake the main window has asked already.
+bool TVxProfilingPage::AgreesToEndSession() { return !running || data_->UnsavedWork() || AskToStop(); }
+
 int TVxProfilingPage::CanQuit() {
   if (!running) return kVxQuitNow;
-  if (!data_->UnsavedWork() && !AskToStop()) return kVxQuitRefused;
+  if (!AgreesToEndSession()) return kVxQuitRefused;
   cancelRequested = quitRequested = 1;
   return kVxQuitOnceStopped;
 }

@@ -24,6 +24,7 @@ class TVxProfilingPage : public TVxWizardPage {
   // Asks whether to stop; the calculation ends at its next progress step.
   void OnBack() override;
   int CanQuit() override;
+  bool AgreesToEndSession() override;
   int CanGoNext() override { return 0; }
   QsaStatus DoPendingWork() override;
   virtual QsaStatus CalculateProfile();

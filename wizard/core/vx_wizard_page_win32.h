@@ -44,6 +44,10 @@ class TVxWizardPage : public TVxDialog, public TVxPageStep {
   // The page's consent to quitting beyond the work at stake, which the
   // main window asks about (kVxQuit...).
   virtual int CanQuit() { return kVxQuitNow; }
+  // The same consent when the session ends, only asked: the page's work
+  // goes on meanwhile, as the session may yet go on; if it ends, the end
+  // cuts the work off.
+  virtual bool AgreesToEndSession() { return true; }
   // The work the page holds of its own that leaving it would drop
   // (kVxUnsaved... bits of the profiling data); the base: none.
   virtual int32_t UnsavedWork() const { return 0; }

@@ -158,7 +158,8 @@ void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
     if (Exists(window)) window->Close();
 }
 
-bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
+bool VxUserClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
+  if (message == WM_CLOSE) return true;
   if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return false;
   window->OnUserClose();
   return true;
@@ -264,7 +265,7 @@ void TVxMonitorColorFieldPage::OnUserClose() {
 }
 
 INT_PTR TVxMonitorColorFieldPage::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (VxEscapeClosesOverScreen(this, message, wParam)) return TRUE;
+  if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxMonitorWizardPage::DialogProc(message, wParam, lParam);
 }
 

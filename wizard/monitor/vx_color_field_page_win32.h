@@ -119,8 +119,12 @@ void VxHideOverScreen(TDialog* page, std::initializer_list<TDialog*> windows);
 void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows);
 // Escape typed in a window over the screen (the dialog manager's cancel)
 // is its user's close, which stops the work shown there as the
-// indicator's Stop does: true when the message was that.
-bool VxEscapeClosesOverScreen(TDialog* window, UINT message, WPARAM wParam);
+// indicator's Stop does (its close box and Alt+F4 come as the system's
+// close, OnUserClose).  A plain WM_CLOSE is no user's: another program
+// sends it ("End task", taskkill, to every window of the program), and the
+// frame, which gets its own, asks as a quit does; the work goes on
+// meanwhile.  True when the message was one of those.
+bool VxUserClosesOverScreen(TDialog* window, UINT message, WPARAM wParam);
 // A box or dialog lies in front of the window over the screen and holds it
 // (a modal one disables its owner), or a menu of the program is open over
 // it (File opened from it): the work shown there waits meanwhile, as the

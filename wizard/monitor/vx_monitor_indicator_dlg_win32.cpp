@@ -351,7 +351,7 @@ void TVxMonitorIndicatorDlg::OnUserClose() {
 }
 
 INT_PTR TVxMonitorIndicatorDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (VxEscapeClosesOverScreen(this, message, wParam)) return TRUE;
+  if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxMonitorWizardPage::DialogProc(message, wParam, lParam);
 }
 

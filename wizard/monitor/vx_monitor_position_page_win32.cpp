@@ -131,7 +131,7 @@ void TVxPilotPosDlg::OnUserClose() {
 }
 
 INT_PTR TVxPilotPosDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (VxEscapeClosesOverScreen(this, message, wParam)) return TRUE;
+  if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxPositioningDlg::DialogProc(message, wParam, lParam);
 }
 

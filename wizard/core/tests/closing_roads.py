@@ -69,13 +69,18 @@ PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6
 # measuring window closed), "field" (the window over the whole screen
 # closed), "request" (a plain WM_CLOSE posted to the frame, as "End task"
 # and taskkill do), "session" (the session's query and end, as Windows
-# sends them).
+# sends them), "taskkill" (WM_CLOSE posted to every top-level window of the
+# program, as taskkill without /f does, answered No, then again, Yes).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", MEASURING_LOST),
         # The session's end asks as quitting does, and the program gives
         # the card back as it ends there and then.
         ("monitor-easy", "measuring", "third-patch", "session", MEASURING_LOST),
+        # taskkill without /f closes every window of the program: the
+        # windows over the screen leave the work alone, and the frame asks;
+        # No keeps the measuring going, Yes (at the next taskkill) ends.
+        ("monitor-easy", "measuring", "third-patch", "taskkill", [MEASURING_LOST, MEASURING_LOST]),
         ("monitor-easy", "optimising", "first-ramp", "close", MEASURING_LOST),
         ("monitor-easy", "optimising", "twentieth-ramp", "quit", MEASURING_LOST),
         ("monitor-easy", "measuring", "chart-colour", "close", MEASURING_LOST),
@@ -120,6 +125,7 @@ ROWS = {
 HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys": (":keys", "Control+Q"),
         "request": (":request", "WM_CLOSE from another program"),
         "session": (":session", "the session's end"),
+        "taskkill": (":taskkill", "WM_CLOSE to every window"),
         "indicator": (":indicator", "small measuring window closed"),
         "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
 

@@ -32,6 +32,7 @@
 #include "wizard/core/vx_main_wizard_win32.h"
 #include "wizard/core/vx_menus.h"
 #include "wizard/core/vx_profiling_data.h"
+#include "wizard/core/vx_profiling_page_win32.h"
 
 namespace fs = std::filesystem;
 
@@ -594,6 +595,63 @@ TEST_F(MainWizardTest, QuittingAsksForReadingsLeftBehind) {
     EXPECT_EQ(wizard.CanQuit(), c.canQuit);
     EXPECT_EQ(answerer.Texts(), c.asked);
   }
+}
+
+// A page that computes the profile and gets the session's query while the
+// engine keeps the windows alive, as Windows sends it then; the session
+// then goes on (its end comes with FALSE, which ends nothing).
+class SessionQueriedWhileComputing : public TVxProfilingPage {
+ public:
+  using TVxProfilingPage::TVxProfilingPage;
+  static inline int agreed = -1;  // the query's answer
+  QsaStatus CalculateProfile() override {
+    auto* main = dynamic_cast<TVxMainWizard*>(GetOwnerWindow());
+    agreed = main ? main->AgreesToEndSession() : -1;
+    return ProfilingProgress(this, 0.5f) ? kQsaCancelled : kQsaOk;
+  }
+};
+TVxPageStep* ComputingStep(TVxProfilingData* data, TQsaObject* owner) {
+  return new SessionQueriedWhileComputing(owner, data);
+}
+
+// Step 2 computes the profile, step 3 follows; nothing unsaved before.
+class ComputingWizard : public TVxWizard {
+ public:
+  explicit ComputingWizard(TQsaObject* owner) : TVxWizard(owner) {
+    TVxWizardStep step;
+    step.Init(this, ComputingStep, 2, false, 0, "Computing", true);
+    AddStep(step);
+    step.Init(this, StepPage, 3, false, 0, "Done", true);
+    AddStep(step);
+    data_.sampleData = QsaMeasDataNew(kQsaSigLab, 1, 1);
+  }
+  TVxProfilingData* GetWizardData() override { return &data_; }
+  TVxProfilingData data_{[](TsmHandle*) {}};
+};
+TVxWizard* MakeComputingWizard(TQsaObject* owner, const TVxWizardSelection&) { return new ComputingWizard(owner); }
+
+// The session's query during the calculation only asks, whatever the
+// answer: the calculation goes on to its profile and the wizard to its
+// next page, the program not quitting, while the session goes on.
+TEST_F(MainWizardTest, TheSessionsQueryWhileComputingOnlyAsks) {
+  VxRegisterWizardKind(kVxPrinterWizard, MakeComputingWizard);
+  for (const int answer : {IDYES, IDNO}) {
+    SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    wizard.Selection().wizardType = kVxPrinterWizard;
+    SessionQueriedWhileComputing::agreed = -1;
+    wizard_test::BoxAnswerer answerer(answer);
+    Send(kVxCmdNext);
+    TimerTick();
+    wizard_test::PumpUntil([&] { return wizard.GetStepNumber() == 3; }, 20000, wizard.GetHWND());
+    EXPECT_EQ(SessionQueriedWhileComputing::agreed, answer == IDYES ? 1 : 0);
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{QsaGetString(90723)});
+    EXPECT_EQ(wizard.GetStepNumber(), 3) << "the calculation went on to the next page";
+    auto* computed = dynamic_cast<ComputingWizard*>(wizard.GetWizard());
+    EXPECT_TRUE(computed && computed->data_.profileComputed);
+    wizard.Close();
+    ASSERT_EQ(wizard.Create(0, host, 0, 0), kQsaOk);
+  }
+  VxRegisterWizardKind(kVxPrinterWizard, nullptr);
 }
 
 TEST_F(MainWizardTest, InstrumentPolledAtMostEvery501MsAndUnpluggingOnTheStartPageOnlyTells) {

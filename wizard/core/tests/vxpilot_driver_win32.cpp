@@ -394,7 +394,8 @@ const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButto
                                                        {"field", Closing::kScreenWindow},
                                                        {"menu", Closing::kMenuKeys},
                                                        {"request", Closing::kCloseRequest},
-                                                       {"session", Closing::kSessionEnd}};
+                                                       {"session", Closing::kSessionEnd},
+                                                       {"taskkill", Closing::kEveryWindow}};
 const char* const kHowTexts[] = {"with the close button",
                                  "through File > Quit",
                                  "with Control+Q",
@@ -402,7 +403,8 @@ const char* const kHowTexts[] = {"with the close button",
                                  "closing the window over the whole screen",
                                  "through File > Quit opened with Alt+F",
                                  "with a plain WM_CLOSE from another program",
-                                 "ending the session"};
+                                 "ending the session",
+                                 "with WM_CLOSE to every window, as taskkill does"};
 
 bool CoversScreen(HWND window) {
   RECT r{};
@@ -446,7 +448,7 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
                      const std::function<bool()>& stopped) {
   const std::string where = closing.step + " (" + closing.moment + ")";
   if (!reached) return Fail("the road has no moment to close at " + where);
-  if (closing.ClosesWindow() && !stopped) return Fail("the road knows no state after a stop at " + where);
+  if (closing.KnowsStop() && !stopped) return Fail("the road knows no state after a stop at " + where);
   if (!WaitFor(reached, seconds, "the moment to close at: " + where)) return false;
   Log("closing at " + where + " " + kHowTexts[closing.how]);
   closing_ = true;
@@ -462,6 +464,7 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
       ended = EndsCleanly("a plain WM_CLOSE");
       break;
     case Closing::kSessionEnd: ended = EndSession(); break;
+    case Closing::kEveryWindow: ended = CloseEveryWindow(reached, stopped); break;
     default: ended = CloseMeasuringWindow(closing.how, stopped) && Quit(); break;
   }
   const std::vector<std::string> boxes = BoxTexts();
@@ -601,6 +604,30 @@ bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>&
   Log("the close of " + what + " stopped the work");
   Snapshot("closing_stopped", GetDesktopWindow());
   return true;
+}
+
+void Driver::PostCloseToEveryWindow() {
+  for (HWND w : Windows(nullptr, [&](HWND w) { return ProcessOf(w) == process_.dwProcessId; }))
+    PostMessageA(w, WM_CLOSE, 0, 0);
+}
+
+bool Driver::CloseEveryWindow(const std::function<bool()>& reached, const std::function<bool()>& stopped) {
+  const size_t shown = MeasuringWindows().size(), asked = BoxTexts().size();
+  refusals_ = 1;
+  PostCloseToEveryWindow();
+  if (!WaitFor([&] { return BoxTexts().size() > asked && !BoxShown(); }, 120,
+               "the question after WM_CLOSE to every window, answered No"))
+    return false;
+  if (!WaitFor([&] { return !reached() || stopped() || MeasuringWindows().size() != shown; }, 120,
+               "the work to go on after the question answered No"))
+    return false;
+  if (stopped() || MeasuringWindows().size() != shown)
+    return Fail("the work stopped after WM_CLOSE to every window, answered No (" +
+                std::to_string(MeasuringWindows().size()) + " of " + std::to_string(shown) + " measuring windows shown)");
+  Log("the work went on after WM_CLOSE to every window, answered No");
+  Snapshot("closing_went_on", GetDesktopWindow());
+  PostCloseToEveryWindow();
+  return EndsCleanly("WM_CLOSE to every window");
 }
 
 HWND Driver::Focus() const {
@@ -864,7 +891,9 @@ void Driver::Answer() {
 }
 
 void Driver::AnswerBox(HWND box) {
-  const int button = GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
+  const bool refused = GetDlgItem(box, IDNO) && refusals_ > 0;
+  if (refused) --refusals_;
+  const int button = refused ? IDNO : GetDlgItem(box, IDYES) ? IDYES : GetDlgItem(box, IDOK) ? IDOK : IDCANCEL;
   const std::string text = TextOf(GetDlgItem(box, kMessageBoxText));
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -90,10 +90,16 @@ class ScreenProfile {
 // the one over the whole screen with its close, each a stop, before File >
 // Quit; "STEP:MOMENT:request" posts a plain WM_CLOSE to the frame, as
 // another program ("End task", taskkill) does, and "STEP:MOMENT:session"
-// ends the session as Windows does (EndSession).  Empty: the road goes
+// ends the session as Windows does (EndSession); "STEP:MOMENT:taskkill"
+// posts WM_CLOSE to every top-level window of the program, as taskkill
+// without /f does, and answers the question No: the work must go on (the
+// measuring windows still shown, the page not stopped and the moment
+// passed), then does so again and answers Yes.  Empty: the road goes
 // through.
 struct Closing {
-  enum How { kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest, kSessionEnd };
+  enum How {
+    kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest, kSessionEnd, kEveryWindow
+  };
   std::string step, moment;
   How how = kCloseButton;
 
@@ -102,6 +108,8 @@ struct Closing {
   bool At(const std::string& where) const { return !step.empty() && step == where; }
   // Whether a measuring window is closed (a stop) before the program.
   bool ClosesWindow() const { return how == kSmallWindow || how == kScreenWindow; }
+  // Whether the road must know the state after a stop.
+  bool KnowsStop() const { return ClosesWindow() || how == kEveryWindow; }
 };
 
 class Driver {
@@ -282,6 +290,13 @@ class Driver {
   bool CloseMeasuringWindow(Closing::How how, const std::function<bool()>& stopped);
   // The measuring window in front (the small one first), else the frame.
   HWND FrontWindow() const;
+  // WM_CLOSE posted to every top-level window of the program, as taskkill
+  // does, the question answered No: the work still at the moment must go
+  // on (the measuring windows still shown, stopped not holding, and
+  // reached no longer holding once the box has gone); then again, answered
+  // Yes, and the program must end by itself with exit code 0.
+  bool CloseEveryWindow(const std::function<bool()>& reached, const std::function<bool()>& stopped);
+  void PostCloseToEveryWindow();
 
   std::string road_;
   std::string failure_;
@@ -295,6 +310,7 @@ class Driver {
   std::vector<HWND> answered_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> closing_{false};  // the road closes the program: the boxes asked are pictured
+  std::atomic<int> refusals_{0};      // the next questions answered No
   std::unique_ptr<std::thread> answerer_;
 };
 
