@@ -1,5 +1,6 @@
 // Single colours through the steps of a colour world.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -38,13 +39,15 @@ QsaStatus ConvertWords(uint32_t from, uint32_t to, Colors colors) {
   return kQsaOk;
 }
 
-// XYZ of the words, changed by f, back into the space.
-template <typename F>
-QsaStatus InXYZ(uint32_t space, Colors colors, F f) {
+// XYZ of the words, changed by f, back into the space; colours for which
+// kept(words, values) holds are left as they are.
+template <typename Kept, typename F>
+QsaStatus InXYZ(uint32_t space, Colors colors, Kept kept, F f) {
   const QsaWordScale scale(space);
   for (size_t i = 0; i < colors.count; ++i) {
     double c[kQsaMaxChannels] = {};
     scale.FromWords(colors.At(i), c);
+    if (kept(colors.At(i), c)) continue;
     if (QsaStatus s = QsaColorConvertTristimulus(space, c, kQsaSigXYZ, c)) return s;
     f(c);
     if (QsaStatus s = QsaColorConvertTristimulus(kQsaSigXYZ, c, space, c)) return s;
@@ -53,12 +56,52 @@ QsaStatus InXYZ(uint32_t space, Colors colors, F f) {
   return kQsaOk;
 }
 
+// Scaling by the ratio of two whites that differ by a part in ten thousand
+// or less, as a media white that is D50 up to the step of its stored
+// number does, moves most colours by far less than half a word: those are
+// left as they are, the move of each channel bounded from its value
+// without powers, with room for the rounding of the conversion to XYZ and
+// back.
+constexpr double kNearWhites = 1e-4;
+constexpr double kWordRoom = 0.45;
+// The straight part of the lightness function goes out with slope 7.787
+// and comes back with 3·(6/29)²: a round trip moves it by this much.
+constexpr double kLabRoundTrip = 5e-6;
+
+// How far the cube-root coordinate f of a Lab channel moves when its XYZ
+// is scaled by 1 ± e: f·e/3 on the cube-root part, (f − 16/116)·e on the
+// straight part; near the joint the two parts' thresholds differ.
+double LabCoordinateMove(double f, double e) {
+  constexpr double kJoint = 6.0 / 29, kBand = 1e-4;
+  if (f >= kJoint + kBand) return 0.34 * f * e;
+  if (f <= kJoint - kBand) return std::fabs(f - 16.0 / 116) * (e + kLabRoundTrip);
+  return 1;
+}
+
+// Whether scaling XYZ by 1 ± e[i] leaves the words of a colour as they are.
+bool WordsKept(uint32_t space, const uint16_t* words, const double* values, const double* e) {
+  if (space == kQsaSigXYZ)
+    return words[0] * e[0] < kWordRoom && words[1] * e[1] < kWordRoom && words[2] * e[2] < kWordRoom;
+  const double fy = (values[0] + 16) / 116, fx = fy + 0.002 * values[1], fz = fy - 0.005 * values[2];
+  const double x = LabCoordinateMove(fx, e[0]), y = LabCoordinateMove(fy, e[1]), z = LabCoordinateMove(fz, e[2]);
+  // L, a and b are 116·fy − 16, 500·(fx − fy) and 200·(fy − fz), at
+  // 655.35, 257 and 257 words a unit.
+  return 116 * y * 655.35 < kWordRoom && 500 * (x + y) * 257 < kWordRoom && 200 * (y + z) * 257 < kWordRoom;
+}
+
 QsaStatus ScaleByWhites(uint32_t space, Colors colors, const double* from, const double* to) {
-  return InXYZ(space, colors, [&](double* xyz) { QsaXYZScaleByWhites(from, xyz, to, xyz); });
+  double e[3];
+  for (int i = 0; i < 3; ++i) e[i] = std::fabs(to[i] / from[i] - 1);
+  const bool near = (space == kQsaSigLab || space == kQsaSigXYZ) && std::max({e[0], e[1], e[2]}) <= kNearWhites;
+  const auto kept = [&](const uint16_t* words, const double* values) {
+    return near && WordsKept(space, words, values, e);
+  };
+  return InXYZ(space, colors, kept, [&](double* xyz) { QsaXYZScaleByWhites(from, xyz, to, xyz); });
 }
 
 QsaStatus ApplyAdaptationMatrix(const double* m, uint32_t space, Colors colors) {
-  return InXYZ(space, colors, [&](double* xyz) {
+  const auto never = [](const uint16_t*, const double*) { return false; };
+  return InXYZ(space, colors, never, [&](double* xyz) {
     QsaMatrixTimesVector(3, m, xyz, xyz);
     for (int i = 0; i < 3; ++i) xyz[i] = xyz[i] <= 0 ? 0 : xyz[i];
   });

@@ -65,6 +65,7 @@ struct SetUpCase {
   std::string name;
   std::string from, to;  // empty: the CIELAB space
   int bytes;
+  bool absolute = false;  // also at absolute colorimetric intent
 };
 
 // Every kind of profile to and from Lab, then the pixel rows' device pairs.
@@ -83,8 +84,10 @@ std::vector<SetUpCase> SetUpCases(const ParametricProfiles& parametric) {
   for (const auto& k : kinds)
     for (int bytes : {1, 2}) {
       const std::string depth = bytes == 2 ? " 16-bit" : " 8-bit";
-      cases.push_back({std::string(k.kind) + "->Lab" + depth, k.path, "", bytes});
-      cases.push_back({std::string("Lab->") + k.kind + depth, "", k.path, bytes});
+      // The media white of the grey to Lab PCS is D50 up to its stored step.
+      const bool absolute = k.path == kLabGrey && bytes == 2;
+      cases.push_back({std::string(k.kind) + "->Lab" + depth, k.path, "", bytes, absolute});
+      cases.push_back({std::string("Lab->") + k.kind + depth, "", k.path, bytes, absolute});
     }
   for (const QsaBenchCase& c : kQsaBenchCases)
     if (c.from && c.to) cases.push_back({c.name, c.from, c.to, c.bytes});
@@ -220,6 +223,10 @@ double Best(int runs, Sample sample) {
   return best;
 }
 
+const char* IntentLabel(int16_t intent) {
+  return intent == kQsaIntentPerceptual ? "perc" : intent == kQsaIntentAbsolute ? "abs" : "rel";
+}
+
 void SetUpRow(const SetUpCase& c, int16_t intent, int runs) {
   Sources s(c.from, c.to);
   s.Read();
@@ -232,7 +239,7 @@ void SetUpRow(const SetUpCase& c, int16_t intent, int runs) {
     figures[1 - ours] = Best(runs, [&] { return FreshSample(ours, c, intent); });
     figures[3 - ours] = Best(runs, [&] { return Milliseconds(ours, s, c.bytes, intent, true); });
   }
-  std::printf("%-36s %-5s %9.3f %9.3f %6.2fx   %9.3f %9.3f %6.2fx\n", c.name.c_str(), intent == 0 ? "perc" : "rel",
+  std::printf("%-36s %-5s %9.3f %9.3f %6.2fx   %9.3f %9.3f %6.2fx\n", c.name.c_str(), IntentLabel(intent),
               figures[0], figures[1], figures[1] / figures[0], figures[2], figures[3], figures[3] / figures[2]);
   std::fflush(stdout);
 }
@@ -258,7 +265,8 @@ void QsaPrintSetUpRows(const QsaBenchOptions& o) {
   std::printf("\nSet-up: the profiles read and the transform built, then freed; milliseconds of one thread's\n"
               "processor time, best of %d: fresh (from the files, each sample the first transform of a\n"
               "process of its own) and warm (from memory, repeated in this process); ratios lcms2/ours\n"
-              "(above 1: ours is faster); relative colorimetric (rel), and perceptual (perc) between devices.\n\n",
+              "(above 1: ours is faster); relative colorimetric (rel), perceptual (perc) between devices, and\n"
+              "absolute colorimetric (abs) for the grey to Lab PCS at 16 bits.\n\n",
               o.runs);
   std::printf("%-36s %-5s %9s %9s %7s   %9s %9s %7s\n", "case", "", "ours", "lcms2", "fresh", "ours", "lcms2",
               "warm");
@@ -267,5 +275,6 @@ void QsaPrintSetUpRows(const QsaBenchOptions& o) {
     const bool devices = !c.from.empty() && !c.to.empty();
     if (devices) SetUpRow(c, kQsaIntentPerceptual, o.runs);
     SetUpRow(c, kQsaIntentRelative, o.runs);
+    if (c.absolute) SetUpRow(c, kQsaIntentAbsolute, o.runs);
   }
 }

@@ -2,8 +2,12 @@
 // build leaves of the caller's profiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cmm/world/tests/hand_profiles.h"
+#include "cmm/world/word_scale.h"
 #include "colorlib/icc/profile_file.h"
+#include "colorlib/spaces/tristimulus.h"
 
 namespace {
 
@@ -100,6 +104,42 @@ TEST(ColorWorldEvaluation, AbsoluteIntentScalesByTheMediaWhite) {
   std::vector<double> device = World(kQsaSigXYZ, 0, {display.p}, absolute).Convert(white);
   EXPECT_NEAR(device[0], 255, 0.1);
   EXPECT_NEAR(device[2], 255, 0.1);
+}
+
+// Lab words scaled in XYZ by the ratio of two whites, as colorlib gives it.
+void ScaleLabWords(uint16_t* w, const double* from, const double* to) {
+  double lab[3] = {w[0] * 100.0 / 65535, w[1] * 255.0 / 65535 - 128, w[2] * 255.0 / 65535 - 128}, xyz[3];
+  QsaColorConvertTristimulus(kQsaSigLab, lab, kQsaSigXYZ, xyz);
+  QsaXYZScaleByWhites(from, xyz, to, xyz);
+  QsaColorConvertTristimulus(kQsaSigXYZ, xyz, kQsaSigLab, lab);
+  for (int i = 0; i < 3; ++i) w[i] = QsaWordOf(lab[i], i == 0 ? 0 : -128, i == 0 ? 100 : 127);
+}
+
+// A media white that is D50 up to the stored step scales by almost nothing:
+// most words stay, but those at the ends of the range still move as the
+// scaling moves them (a Lab profile both of whose sides are scaled).
+TEST(ColorWorldEvaluation, AbsoluteIntentNearD50MovesTheWordsTheScalingMoves) {
+  PassingAbstract a;
+  a.XYZ("wtpt", 96.42, 100, 82.489);
+  const int16_t absolute[2] = {3, 3};
+  World w(kQsaSigLab, kQsaSigLab, {a.p}, absolute);
+  ASSERT_EQ(w.status, 0);
+  const QsaWorldStep* step = std::find_if(w.w->steps, w.w->steps + w.w->stepCount,
+                                          [](const QsaWorldStep& s) { return s.kind == kQsaStepLut; });
+  ASSERT_NE(step, w.w->steps + w.w->stepCount);
+  const double* white = step->mediaWhite;
+  ASSERT_NE(white[2], QsaD50White[2]);
+  const uint16_t cases[][3] = {{0, 0, 0xf55d},      {0, 0xffff, 0xf574},     {0x0017, 0, 0xf574}, {0, 0, 0xffff},
+                               {0x8000, 0x8080, 0x8080}, {0xffff, 0, 0},    {0xffff, 0xffff, 0},  {0x1234, 0x4000, 0xc000},
+                               {0x3b2c, 0x8080, 0x8080}, {0xffff, 0xffff, 0xffff}};
+  for (const auto& c : cases) {
+    uint16_t expected[3] = {c[0], c[1], c[2]};
+    ScaleLabWords(expected, white, QsaD50White);
+    ScaleLabWords(expected, QsaD50White, white);
+    uint16_t words[kQsaMaxChannels] = {c[0], c[1], c[2]};
+    ASSERT_EQ(QsaICCMatchColors(w.w, words, 1, false), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(words[i], expected[i]) << std::hex << c[0] << " " << c[1] << " " << c[2];
+  }
 }
 
 TEST(ColorWorldBuild, IntentListGivesTheIntentOfEachLink) {
