@@ -47,6 +47,9 @@ bool LuminanceAdjustable(CCalibrationProcess* p) {
 
 bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targets()->whiteLuminanceSet; }
 
+// Whether the monitor's route loads a table and the suite holds one for it.
+bool LoadsSuiteTable(CVesaMonitorBase* monitor) { return monitor->CanLoadLut() && monitor->Data()->HasValidCurves(); }
+
 // The monitor gets back what the run found; the report says what it got
 // back and what it did not, and so can the host, once.
 void GiveBack(CCalibrationProcess* p, bool afterEnd) {
@@ -218,7 +221,7 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   SetStartingControls(p);
   // The ramp's reset loads the identity into a monitor whose table the
   // suite holds.
-  if (monitor->CanLoadLut() && monitor->Data()->HasValidCurves()) p->found.tableChanged = true;
+  if (LoadsSuiteTable(monitor)) p->found.tableChanged = true;
   monitor->ResetRamp();
   if (!TakeOwnWhite(p)) return false;
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
@@ -271,8 +274,7 @@ bool NonDigitalStep(CCalibrationProcess* p) {
 // given back.
 bool KeptByMonitor(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
-  const bool hasTable = monitor->CanLoadLut() && monitor->Data()->HasValidCurves();
-  const bool tableTaken = !hasTable || monitor->LoadLutIntoMonitor();
+  const bool tableTaken = !LoadsSuiteTable(monitor) || monitor->LoadLutIntoMonitor();
   const bool saved = monitor->SaveSettings() || !monitor->IsRunningDigitally();
   if (tableTaken && saved) return true;
   ColorDebugTrace("\nThe monitor did not keep the run's %s: the run failed\n", tableTaken ? "settings" : "table");
