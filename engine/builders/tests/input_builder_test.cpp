@@ -581,8 +581,9 @@ TEST(InputBuilder, AdaptationDegree) {
   }
 }
 
-// A camera's media white is what the chart model gives for full RGB,
-// unless the white is not to be calculated or the old version is asked.
+// A current camera's media white, which its models are relative to, is
+// what the chart model gives for full RGB, whichever white the profile
+// states; the old version and scanners keep the chart's white.
 TEST(InputBuilder, CameraWhitePoint) {
   struct Case {
     int16_t device;
@@ -590,7 +591,7 @@ TEST(InputBuilder, CameraWhitePoint) {
     bool replaced;
   };
   const Case cases[] = {{kTsmCamera, {}, true},
-                        {kTsmCamera, {{".DCCalcWhitePoint", "No"}}, false},
+                        {kTsmCamera, {{".DCCalcWhitePoint", "No"}}, true},
                         {kTsmCamera, {{".DCOldVersion", "Yes"}}, false},
                         {kTsmScanner, {}, false}};
   for (const Case& c : cases) {
