@@ -308,6 +308,7 @@ QsaStatus TsmInputPreStep(TsmSession* session) {
   if (session->deviceType != kTsmCamera || IsYes(session, ".DCOldVersion", "No")) return kQsaOk;
   QsaPolynomialModelOptions options;
   options.curves.smooth = 1;
+  options.whiteFree = StatesWhitePatch(session);
   QsaPolynomialModel* model = nullptr;
   QsaStatus status =
       QsaCreatePolynomialModel(session->deviceWorkingSet, session->colorWorkingSet, &model, options, nullptr);
