@@ -157,9 +157,7 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   const int grid = session->gridSize[pass];
   const TsmTableProgress progress{session->handle, f.table, f.end};
   const int flags = (pass == 0 ? s.flags0 : 3) | kTsmLenientPlausibility;
-  if (status == kQsaOk)
-    status = QsaFillInputTable3(table.data(), grid, session->pcs, flags, MixedNode, model, &session->curvesD,
-                                &session->curvesA, progress, &tone);
+  if (status == kQsaOk) status = TsmFillInputTable(session, grid, flags, MixedNode, model, progress, &tone, &table);
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   if (status == kQsaOk) status = TsmWriteInputTable(session, signature, grid, table.data(), true);
   if (status == kQsaOk && pass == 0) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));

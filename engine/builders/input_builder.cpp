@@ -66,8 +66,7 @@ QsaStatus FillAndWrite(TsmSession* session, TsmDeviceModel model, void* context,
                        std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, pass.start, pass.end};
   const int flags = pass.flags | kTsmLenientPlausibility;
-  QsaStatus status = QsaFillInputTable3(table.data(), pass.grid, session->pcs, flags, model, context,
-                                        &session->curvesD, &session->curvesA, progress, pass.tone);
+  QsaStatus status = TsmFillInputTable(session, pass.grid, flags, model, context, progress, pass.tone, &table);
   return status == kQsaOk ? TsmWriteInputTable(session, pass.signature, pass.grid, table.data(), pass.byVersion)
                           : status;
 }
@@ -244,6 +243,54 @@ QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, 
                                        lut.outputCurves, lut.matrix, lut.grid, lut.resolution, lut.table);
 }
 
+namespace {
+
+// A model whose colours are scaled, X, Y and Z each.
+struct ScaledModel {
+  TsmDeviceModel model;
+  void* context;
+  double scale[3];
+};
+
+QsaStatus ScaledNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
+  const auto* scaled = static_cast<const ScaledModel*>(context);
+  double xyz[3];
+  const QsaStatus status = scaled->model(scaled->context, device, kQsaSigXYZ, xyz);
+  for (int c = 0; c < 3; ++c) xyz[c] *= scaled->scale[c];
+  return status == kQsaOk ? QsaColorConvertTristimulus(kQsaSigXYZ, xyz, output, out) : status;
+}
+
+// Whether a current camera's profile states the chart's white patch.
+bool StatesWhitePatch(const TsmSession* session) {
+  return session->deviceType == kTsmCamera && !IsYes(session, ".DCOldVersion", "No") && !TsmWhiteIsModelled(session);
+}
+
+// The scale that takes the model's colour of the stated white's device
+// values to the D50 white.
+QsaStatus ScaleToStatedWhite(const TsmSession* session, ScaledModel* scaled) {
+  double drive[3], xyz[3];
+  QsaStatus status = TsmStatedWhiteDrive(session, drive);
+  if (status == kQsaOk) status = scaled->model(scaled->context, drive, kQsaSigXYZ, xyz);
+  for (int c = 0; c < 3 && status == kQsaOk; ++c) {
+    if (!(xyz[c] > 0)) return kQsaSingularMatrix;
+    scaled->scale[c] = QsaD50White[c] / xyz[c];
+  }
+  return status;
+}
+
+}  // namespace
+
+QsaStatus TsmFillInputTable(TsmSession* session, int grid, int flags, TsmDeviceModel model, void* context,
+                            const TsmTableProgress& progress, const TsmToneAdjustments* tone,
+                            std::vector<uint16_t>* table) {
+  ScaledModel scaled{model, context, {1, 1, 1}};
+  const bool scale = StatesWhitePatch(session);
+  const QsaStatus status = scale ? ScaleToStatedWhite(session, &scaled) : QsaStatus(kQsaOk);
+  if (status != kQsaOk) return status;
+  return QsaFillInputTable3(table->data(), grid, session->pcs, flags, scale ? ScaledNode : model,
+                            scale ? &scaled : context, &session->curvesD, &session->curvesA, progress, tone);
+}
+
 QsaStatus TsmInputPrepare(TsmSession* session) {
   const int size = session->handle->profileSize;
   const bool cmyk = session->deviceColorSpace == kQsaSigCMYK;
@@ -255,13 +302,13 @@ QsaStatus TsmInputPrepare(TsmSession* session) {
 
 QsaStatus TsmInputPreStep(TsmSession* session) {
   // The media white and black are the chart's corner patches (the
-  // calculation has already taken them); a camera's white is what a model
-  // of the chart gives for full RGB.
-  if (session->deviceType != kTsmCamera || !IsYes(session, ".DCCalcWhitePoint", "Yes") ||
-      IsYes(session, ".DCOldVersion", "No"))
-    return kQsaOk;
+  // calculation has already taken them); a current camera's is what a model
+  // of the chart gives for full RGB, whichever white the profile states:
+  // its models hold full drive at the white they are relative to.
+  if (session->deviceType != kTsmCamera || IsYes(session, ".DCOldVersion", "No")) return kQsaOk;
   QsaPolynomialModelOptions options;
   options.curves.smooth = 1;
+  options.whiteFree = StatesWhitePatch(session);
   QsaPolynomialModel* model = nullptr;
   QsaStatus status =
       QsaCreatePolynomialModel(session->deviceWorkingSet, session->colorWorkingSet, &model, options, nullptr);
@@ -291,7 +338,25 @@ double Lightness(double luminance) {
 // below L* 8 the lightness is linear in light, as the colours are.
 constexpr double kEvenLightnessBelow = 0.16;
 
-QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGammas, int grid) {
+// A stated white below full drive (a camera's chart white patch) lands on
+// a node of its own below the top one, each channel's levels from the
+// dark node up stretched evenly on either side of it: the table then
+// gives that white the PCS white, which a cell spanning it would miss by
+// what the node above, lighter than the PCS white holds, is clipped by.
+void PlaceWhiteOnNode(int n, double darkLevel, double white, int grid, double* levels) {
+  const double node = std::clamp(std::round(white * (grid - 1)), 1.0, grid - 2.0) / (grid - 1);
+  if (!(white > darkLevel && white < 1 && node > darkLevel)) return;
+  for (int i = 0; i < n; ++i) {
+    double& y = levels[i];
+    if (y >= white)
+      y = node + (y - white) * (1 - node) / (1 - white);
+    else if (y > darkLevel)
+      y = darkLevel + (y - darkLevel) * (node - darkLevel) / (white - darkLevel);
+  }
+}
+
+QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGammas, int grid,
+                                const double* whiteDrive) {
   QsaChannelCurveRec powers{};
   QsaStatus status = QsaSetGammaChannelCurves(&powers, 3, halfGammas, 0.01);
   if (status != kQsaOk || grid < 2) {
@@ -316,6 +381,10 @@ QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGa
       else
         status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, x, &y);
     }
+    double white = 1;
+    if (status == kQsaOk && whiteDrive)
+      status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, whiteDrive[c] / kTsmRgbLevelTop, &white);
+    if (status == kQsaOk && whiteDrive) PlaceWhiteOnNode(n, nodeLevel, white, grid, &points[size_t(c) * n]);
   }
   return status == kQsaOk ? QsaSetSampledChannelCurves(curves, n, points.data()) : status;
 }
@@ -336,7 +405,11 @@ QsaStatus TsmInputLinearize(TsmSession* session) {
   // The inverse-model and fixed 19-term methods keep the plain powers.
   const int32_t method = ChosenInputMethod(session, TsmReadInputOptions(session));
   const bool evenDark = method == kTsmInputPolynomial || method == kTsmInputMixed;
-  if (status == kQsaOk) status = SetInputChannelCurves(&session->curvesA, gammas, evenDark ? session->gridSize[0] : 0);
+  double whiteDrive[3];
+  const bool whiteNode = StatesWhitePatch(session) && TsmStatedWhiteDrive(session, whiteDrive) == kQsaOk;
+  if (status == kQsaOk)
+    status = SetInputChannelCurves(&session->curvesA, gammas, evenDark ? session->gridSize[0] : 0,
+                                   whiteNode ? whiteDrive : nullptr);
   if (status == kQsaOk) session->curvesB = session->curvesA;
   return status;
 }

@@ -1,6 +1,7 @@
 #include "engine/builders/input_matrix_trc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <vector>
@@ -46,16 +47,6 @@ QsaStatus WriteMatrixTags(QsaProfileRec* profile, const Colorants& c, const doub
 // Per channel the profile's tone curve (0..1) at a device value 0..255.
 using ChannelResponse = std::function<double(int channel, double drive)>;
 
-// The device values of the chart's white patch; full drive for cameras,
-// whose white is what their model gives there.
-QsaStatus WhiteDrive(TsmSession* session, bool camera, double* drive) {
-  double patch[10] = {kTop, kTop, kTop};
-  const QsaStatus status =
-      camera ? QsaStatus(kQsaOk) : QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, patch);
-  std::copy(patch, patch + 3, drive);
-  return status;
-}
-
 // The colorants scaled, X, Y and Z each, so that the profile gives the
 // D50 white for the white's device values: relative colorimetry then
 // takes the chart's white to the PCS white, and absolute colorimetry,
@@ -73,12 +64,12 @@ QsaStatus PinColorantsToWhite(const double* drive, const ChannelResponse& respon
   return kQsaOk;
 }
 
-// The media white: for cameras the session's (the model's full drive),
-// for scanners the measured white of the chart, brought down to Y = 100
-// where it lies above the PCS white.
+// The media white: for a camera's modelled white the session's (the
+// model's full drive), otherwise the measured white of the chart, brought
+// down to Y = 100 where it lies above the PCS white.
 QsaStatus WhitePoint(TsmSession* session, bool camera, double* white) {
   QsaStatus status;
-  if (camera) {
+  if (camera && TsmWhiteIsModelled(session)) {
     QsaColorRec xyz{};
     status = session->mediaWhite.ConvertInto(kQsaSigXYZ, &xyz);
     std::copy(xyz.value, xyz.value + 3, white);
@@ -95,7 +86,7 @@ QsaStatus WhitePoint(TsmSession* session, bool camera, double* white) {
 // the white through the tone curves when a response is given.
 QsaStatus WriteColorantsAndWhite(TsmSession* session, bool camera, const ChannelResponse* pin, Colorants* c) {
   double drive[3], white[3];
-  QsaStatus status = pin ? WhiteDrive(session, camera, drive) : QsaStatus(kQsaOk);
+  QsaStatus status = pin ? TsmStatedWhiteDrive(session, drive) : QsaStatus(kQsaOk);
   if (status == kQsaOk && pin) status = PinColorantsToWhite(drive, *pin, c);
   if (status == kQsaOk) status = WhitePoint(session, camera, white);
   if (status == kQsaOk) status = WriteMatrixTags(session->profile, *c, white);
@@ -193,8 +184,8 @@ std::vector<TsmMatrixCurvePatch> ChartPatches(QsaMeasData* device, QsaMeasData* 
 // the PCS white wherever the device drives it (full drive may lie above),
 // and absolute colorimetry gives the chart's colours back through the
 // measured white.  (Pinning the white patch exactly would carry the fit's
-// error there into every colour as a cast.)  A camera's white is full
-// drive: its colorants are pinned there.
+// error there into every colour as a cast.)  A camera's colorants are
+// pinned at the white it states: full drive, or its chart's white patch.
 Colorants FittedColorants(const TsmMatrixCurves& fit) {
   Colorants c{};
   double* columns[3] = {c.red, c.green, c.blue};
@@ -395,6 +386,22 @@ QsaStatus TsmExtendInputSets(TsmSession* session, QsaMeasData** device, QsaMeasD
     QsaMeasDataFree(*colours);
     *device = *colours = nullptr;
   }
+  return status;
+}
+
+bool TsmWhiteIsModelled(const TsmSession* session) {
+  return session->deviceType == kTsmCamera &&
+         std::strcmp(TsmGetOptionText(session, ".DCCalcWhitePoint", "Yes"), "Yes") == 0 &&
+         std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "Yes") != 0;
+}
+
+QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive) {
+  double patch[10] = {kTop, kTop, kTop};
+  const QsaStatus status = TsmWhiteIsModelled(session)
+                               ? QsaStatus(kQsaOk)
+                               : QsaMeasDataGetCornerPatch(session->deviceWorkingSet, kQsaCornerWhite, patch);
+  if (status != kQsaOk) std::fill(patch, patch + 3, kTop);
+  std::copy(patch, patch + 3, drive);
   return status;
 }
 

@@ -16,6 +16,16 @@ struct TsmInputModelFlags {
   bool neutralGrey;
 };
 
+// Whether the profile's white is the one a camera's model of the chart
+// gives for full drive (a current camera with ".DCCalcWhitePoint" "Yes");
+// otherwise the profile states the chart's white patch.
+bool TsmWhiteIsModelled(const TsmSession* session);
+// The device values (0..255) of the white the profile states, which the
+// tables and tags give the PCS white: full drive for a modelled white,
+// else the chart's white patch (full drive when the chart has none: the
+// lookup's status).
+QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive);
+
 // The polynomial model options of the session's curve keys (".GrayAxisMethod",
 // ".UseSpline", ".UseFunction", ".Normalize"): cameras take the smooth
 // curve method, scanners the scatter method.

@@ -137,10 +137,10 @@ double QsaPolynomialModelReferenceWeight(int sample, int output, const double* r
 }
 
 QsaStatus QsaFitPolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                                bool weighted, const double* reference) {
+                                bool weighted, const double* reference, bool whiteFree) {
   if (!weighted) return FitWithWeights(deviceSet, cieSet, model, QsaPolynomialModelLightnessWeight, nullptr, nullptr);
   const QsaFitWeightCallback weight = reference ? QsaPolynomialModelReferenceWeight : QsaPolynomialModelChromaWeight;
-  return FitWithWeights(deviceSet, cieSet, model, weight, QsaD50White, reference);
+  return FitWithWeights(deviceSet, cieSet, model, weight, whiteFree ? nullptr : QsaD50White, reference);
 }
 
 QsaStatus QsaFitPolynomialModelUnweighted(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model) {
@@ -201,7 +201,8 @@ QsaStatus QsaCreatePolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, 
     status = QsaSetPolynomialModelGammaCurves(deviceSet, cieSet, model);
   else
     status = QsaFitChannelCurves(&model->curves, deviceSet, cieSet, 1.0, options.curves, nullptr);
-  if (status == kQsaOk) status = QsaFitPolynomialModel(deviceSet, cieSet, model, options.curves.smooth != 0, reference);
+  if (status == kQsaOk)
+    status = QsaFitPolynomialModel(deviceSet, cieSet, model, options.curves.smooth != 0, reference, options.whiteFree);
   if (status != kQsaOk) {
     QsaFreePolynomialModel(model);
     return status;

@@ -33,12 +33,13 @@ QsaPolynomialModel* QsaNewPolynomialModel(int16_t first, int16_t last);
 void QsaFreePolynomialModel(QsaPolynomialModel* model);
 
 // Fits the coefficients.  Weighted: chroma weights, or distance weights
-// around reference (a Lab triple) when given, with the rows constrained to
-// the D50 white for three terms; not weighted: lightness weights.  A failed
-// attempt drops the last three terms and retries while more than six
-// remain.  20003 null arguments, 20703 sets of different sizes.
+// around reference (a Lab triple) when given, with the rows of three terms
+// constrained to the D50 white (full drive gives it) unless whiteFree;
+// not weighted: lightness weights.  A failed attempt drops the last three
+// terms and retries while more than six remain.  20003 null arguments,
+// 20703 sets of different sizes.
 QsaStatus QsaFitPolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                                bool weighted, const double* reference);
+                                bool weighted, const double* reference, bool whiteFree = false);
 QsaStatus QsaFitPolynomialModelUnweighted(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model);
 
 // Fitting callbacks (context: the model).
@@ -88,6 +89,8 @@ struct QsaPolynomialModelOptions {
   bool constantTerm = false;
   QsaCurveFitOptions curves;
   const QsaChannelCurveRec* given = nullptr;
+  // A weighted fit leaves full drive free (see QsaFitPolynomialModel).
+  bool whiteFree = false;
 };
 
 // Creates a model of terms 1..3 (0..3 with constantTerm), sets its curves

@@ -570,6 +570,78 @@ TEST(InputProfileByLcms, TintedPaperHoldsAtBothIntents) {
   }
 }
 
+// The Lab lcms2 gives for device values (0..255) at an intent.
+cmsCIELab ThroughProfile(cmsHPROFILE profile, cmsUInt32Number intent, const double* rgb) {
+  cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM t = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, intent, 0);
+  const double in[3] = {rgb[0] / 255, rgb[1] / 255, rgb[2] / 255};
+  cmsCIELab out{};
+  if (t) cmsDoTransform(t, in, &out, 1);
+  if (t) cmsDeleteTransform(t);
+  cmsCloseProfile(lab);
+  return out;
+}
+
+// A camera profile states as its white either what its model gives for
+// full drive (".DCCalcWhitePoint" "Yes": for these charts, photographed by
+// a device whose full drive is the D50 white, that white) or the chart's
+// white patch ("No"), and the device values of that white come back as
+// the PCS white (relative) and as the stated white (absolute), within
+// 0.1 dE00: the table's 16-bit encoding and the input curves' entries
+// around the white's node.  With "No" the chart's colours, relative to its
+// white patch, come back as closely as with "Yes" as they stand, and so do
+// the colours of the scanner's gamut beyond the chart, at every size.
+TEST(InputProfileByLcms, CameraStatedWhiteIsTheWhiteItsTablesGive) {
+  const HeldOutColours held = ScannedHeldOutColours();
+  for (const char* chart : {"ColorChecker.cie", "ColorCheckerPassport.cie"}) {
+    std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + chart);
+    ASSERT_GE(patches.size(), 24u) << chart;
+    Scan(&patches);
+    const Patch& white = *std::max_element(patches.begin(), patches.end(),
+                                           [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
+    for (int16_t size = 0; size <= 3; ++size) {
+      Accuracy yes[2] = {};
+      for (const char* calculate : {"Yes", "No"}) {
+        const bool modelled = std::strcmp(calculate, "Yes") == 0;
+        const std::string path = temp_names::UniqueTempPath(std::string("camera_white_") + calculate + ".icc");
+        MakeInputProfile(InputCase{"camera white", kTsmCamera, size, ".DCCalcWhitePoint", calculate, nullptr, 0, 0, 0, 0},
+                         patches, path);
+        cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+        ASSERT_NE(profile, nullptr);
+        const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+        ASSERT_NE(wtpt, nullptr);
+        cmsCIELab stated, expected = modelled ? cmsCIELab{100, 0, 0} : cmsCIELab{white.lab[0], white.lab[1], white.lab[2]};
+        cmsXYZ2Lab(cmsD50_XYZ(), &stated, wtpt);
+        const std::string where = std::string(chart) + " size " + std::to_string(size) + " " + calculate;
+        EXPECT_LT(cmsCIE2000DeltaE(&stated, &expected, 1, 1, 1), modelled ? 0.5 : 0.05) << where;
+        const double full[3] = {255, 255, 255};
+        const double* drive = modelled ? full : white.rgb;
+        const cmsCIELab pcsWhite{100, 0, 0}, relative = ThroughProfile(profile, INTENT_RELATIVE_COLORIMETRIC, drive);
+        const cmsCIELab absolute = ThroughProfile(profile, INTENT_ABSOLUTE_COLORIMETRIC, drive);
+        EXPECT_LT(cmsCIE2000DeltaE(&relative, &pcsWhite, 1, 1, 1), 0.1)
+            << where << ": " << relative.L << " " << relative.a << " " << relative.b;
+        EXPECT_LT(cmsCIE2000DeltaE(&absolute, &stated, 1, 1, 1), 0.1) << where << ": " << absolute.L;
+        const Patch* relativeTo = modelled ? nullptr : &white;
+        const Accuracy figures[2] = {Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, relativeTo),
+                                     Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, relativeTo, true)};
+        std::printf("camera white %s: chart %.2f / %.2f / %.2f, beyond it %.2f / %.2f / %.2f (mean / 95th / max dE00)\n",
+                    where.c_str(), figures[0].mean, figures[0].p95, figures[0].worst, figures[1].mean, figures[1].p95,
+                    figures[1].worst);
+        for (int k = 0; k < 2; ++k) {
+          if (modelled) {
+            yes[k] = figures[k];
+            continue;
+          }
+          EXPECT_LT(figures[k].mean, yes[k].mean + 0.1) << where << (k ? " beyond the chart" : " chart");
+          EXPECT_LT(figures[k].p95, yes[k].p95 + 0.3) << where << (k ? " beyond the chart" : " chart");
+          EXPECT_LT(figures[k].worst, yes[k].worst + 0.3) << where << (k ? " beyond the chart" : " chart");
+        }
+        cmsCloseProfile(profile);
+      }
+    }
+  }
+}
+
 // The limits of the mean on the chart (the largest: three times it).
 // colprof's shaper/matrix profile of the same scans comes to about 0.2 and
 // 0.4-0.5 (engine/api/bench/compare_input_profiles.py); the cameras are
