@@ -52,6 +52,10 @@ uint16_t EncodeEizoLutWord(double v, int channels) {
   return static_cast<uint16_t>((e << 10) | ((n << e) & 0x03FF) | fraction);
 }
 
+double DecodeEizoLutWord(uint16_t word, int channels) {
+  return channels < 3 ? word : std::ldexp(word & 0x03FF, -(word >> 10));
+}
+
 bool CEizoUsbController::ReadItem(int code, int item, int16_t* maximum, int16_t* current) {
   const EizmonEntryPoints* eizmon = Eizmon();
   if (!eizmon || !handle_ || item == 0) return false;
@@ -118,7 +122,19 @@ bool CEizoUsbController::WriteTable(int item, const double* curve, int count, do
     line.Evaluate(i / 255.0, &y);
     words[i] = static_cast<int16_t>(EncodeEizoLutWord(y * top, GetLutChannels()));
   }
-  return Eizmon()->setArrayDataToMonitor(handle_, item, words) != 0;
+  return SendTable(item, words);
+}
+
+bool CEizoUsbController::SendTable(int item, const int16_t* words) {
+  if (!Eizmon()->setArrayDataToMonitor(handle_, item, words)) return false;
+  int items[3];
+  const int count = TableItems(items);
+  for (int c = 0; c < count; ++c) {
+    if (items[c] != item) continue;
+    std::memcpy(taken_.words[c], words, sizeof taken_.words[c]);
+    takenItems_ |= 1 << c;
+  }
+  return true;
 }
 
 bool CEizoUsbController::WriteLut(const double red[], const double green[], const double blue[],
@@ -170,6 +186,28 @@ bool CEizoUsbController::WriteLutWords(const MonitorLutWords& table) {
   int items[3];
   const int count = TableItems(items);
   bool ok = true;
-  for (int c = 0; c < count; ++c) ok = eizmon->setArrayDataToMonitor(handle_, items[c], table.words[c]) != 0 && ok;
+  for (int c = 0; c < count; ++c) ok = SendTable(items[c], table.words[c]) && ok;
   return ok;
 }
+
+bool CEizoUsbController::LutWordsTaken(MonitorLutWords* table) {
+  int items[3];
+  const int count = TableItems(items);
+  if (takenItems_ != (1 << count) - 1) return false;
+  *table = taken_;
+  for (int c = count; c < 3; ++c) std::memcpy(table->words[c], table->words[0], sizeof table->words[c]);
+  return true;
+}
+
+bool CEizoUsbController::LutWordsAlike(const MonitorLutWords& a, const MonitorLutWords& b) {
+  const int channels = GetLutChannels();
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kMonitorLutSize; ++i) {
+      const double step = DecodeEizoLutWord(uint16_t(a.words[c][i]), channels) -
+                          DecodeEizoLutWord(uint16_t(b.words[c][i]), channels);
+      if (std::fabs(step) > 1) return false;
+    }
+  return true;
+}
+
+bool CEizoUsbController::SelectsColorPreset(int16_t preset) { return preset == PresetOfItem(kPresetWrittenValue); }

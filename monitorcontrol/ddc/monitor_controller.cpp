@@ -133,3 +133,11 @@ bool CMonitorController::WriteLut(const double[], const double[], const double[]
 bool CMonitorController::ReadLutWords(MonitorLutWords*) { return false; }
 
 bool CMonitorController::WriteLutWords(const MonitorLutWords&) { return false; }
+
+bool CMonitorController::LutWordsTaken(MonitorLutWords*) { return false; }
+
+bool CMonitorController::LutWordsAlike(const MonitorLutWords& a, const MonitorLutWords& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool CMonitorController::SelectsColorPreset(int16_t) { return true; }

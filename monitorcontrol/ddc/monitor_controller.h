@@ -94,6 +94,15 @@ class CMonitorController {
   // read; false where the route cannot.
   virtual bool ReadLutWords(MonitorLutWords* table);
   virtual bool WriteLutWords(const MonitorLutWords& table);
+  // The table the monitor last took from this route, as sent; false until
+  // it has taken every channel's.
+  virtual bool LutWordsTaken(MonitorLutWords* table);
+  // Whether two tables in the monitor's words hold the same entries, to
+  // within one step of the table's depth (the monitor may hold a table
+  // sent to it in words of its own).
+  virtual bool LutWordsAlike(const MonitorLutWords& a, const MonitorLutWords& b);
+  // Whether writing the colour preset puts the monitor into that preset.
+  virtual bool SelectsColorPreset(int16_t preset);
 
   CVesaMonitorBase* Owner() const { return owner_; }
 

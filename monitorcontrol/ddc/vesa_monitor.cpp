@@ -297,6 +297,18 @@ bool CVesaMonitorBase::WriteLutToMonitor(const MonitorLutWords& table) {
   return CanLoadLut() && connection_.controller->WriteLutWords(table);
 }
 
+bool CVesaMonitorBase::LutTakenByMonitor(MonitorLutWords* table) {
+  return CanLoadLut() && connection_.controller->LutWordsTaken(table);
+}
+
+bool CVesaMonitorBase::LutsAlike(const MonitorLutWords& a, const MonitorLutWords& b) {
+  return connection_.controller && connection_.controller->LutWordsAlike(a, b);
+}
+
+bool CVesaMonitorBase::SelectsColorPreset(int16_t preset) {
+  return !connection_.controller || connection_.controller->SelectsColorPreset(preset);
+}
+
 bool CVesaMonitorBase::HasBiasControl() {
   return record_->controls[kVcpIndexRedBias].present && Colorimetry()->limits[kBiasLimit] != 0;
 }

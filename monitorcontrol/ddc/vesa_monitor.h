@@ -148,6 +148,13 @@ class CVesaMonitorBase {
   // read; false where the monitor takes no table or its route cannot.
   bool ReadLutFromMonitor(MonitorLutWords* table);
   bool WriteLutToMonitor(const MonitorLutWords& table);
+  // The table the monitor last took through its route, as sent, and
+  // whether two of its tables hold the same entries (CMonitorController).
+  bool LutTakenByMonitor(MonitorLutWords* table);
+  bool LutsAlike(const MonitorLutWords& a, const MonitorLutWords& b);
+  // Whether writing the colour preset puts the monitor into it (over USB
+  // only the user's does).
+  bool SelectsColorPreset(int16_t preset);
 
   // Plain values.
   virtual int16_t GetColorPreset() { return record_->colorPreset; }

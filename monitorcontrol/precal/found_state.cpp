@@ -54,13 +54,23 @@ void PutCurvesBack(CMonitorData* data, const FoundMonitorState& found) {
 
 // The identity table, in place of the one a run loaded into a monitor
 // whose own could be neither read nor was held; true when the monitor
-// took it.
+// took it.  The suite still holds no table of the monitor's own: one its
+// user sets later is not taken for the identity.
 bool LoadIdentityTable(CVesaMonitorBase* monitor) {
   CMonitorData* data = monitor->Data();
   for (int c = 0; c < 3; ++c)
     for (int k = 0; k < kLutCurvePoints; ++k) data->Curve(c)[k] = k;
   data->SetCurvesValid(true);
-  return monitor->LoadLutIntoMonitor();
+  const bool taken = monitor->LoadLutIntoMonitor();
+  data->SetCurvesValid(false);
+  return taken;
+}
+
+// The table a give-back that could not set the found one back leaves the
+// monitor with: as read from it, else as it last took one.
+void TakeTableLeft(CVesaMonitorBase* monitor, GivenBackState* given) {
+  MonitorLutWords* left = &given->tableLeft;
+  given->tableLeftKnown = monitor->ReadLutFromMonitor(left) || monitor->LutTakenByMonitor(left);
 }
 
 // The table found back in the monitor where a run loaded its own: as read
@@ -77,6 +87,7 @@ void GiveTableBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, Gi
     given->tableSetBack = monitor->LoadLutIntoMonitor();
   else
     given->identityLoaded = LoadIdentityTable(monitor);
+  if (!given->tableSetBack) TakeTableLeft(monitor, given);
 }
 
 // Where the monitor's DSDB file lies; false when its path cannot be made.
@@ -124,15 +135,23 @@ bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fres
   return true;
 }
 
+// Whether the monitor still shows the table the last give-back left it
+// with; taken so where either table could not be read.  A table its user
+// has set since (a reset, or one loaded by another program) is theirs.
+bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, const FoundMonitorState& fresh) {
+  return !given.tableLeftKnown || !fresh.tableRead || monitor->LutsAlike(given.tableLeft, fresh.table);
+}
+
 // What the last give-back could not set back is given back as it was
 // found before it while the monitor still shows what that give-back left:
 // the controls the monitor refused and the colour preset; and the table.
-void CarryNotGivenBack(const FoundMonitorState& earlier, const GivenBackState& given, FoundMonitorState* fresh) {
+void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
+                       FoundMonitorState* fresh) {
   if (StillAsGivenBack(given, *fresh)) {
     for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
     if (NotGivenBack(given) & kNotBackPreset) fresh->preset = given.presetBefore;
   }
-  if (!(NotGivenBack(given) & kNotBackTable)) return;
+  if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
 }
@@ -166,9 +185,23 @@ void TakeFoundStateForRun(CCalibrationProcess* p) {
   p->givenBackUntold = false;
   if (p->runHeld.exchange(false)) return;
   FoundMonitorState fresh = TakeFoundState(p);
-  CarryNotGivenBack(p->found, p->givenBack, &fresh);
+  if (p->Monitor()) CarryNotGivenBack(p->Monitor(), p->found, p->givenBack, &fresh);
   p->found = std::move(fresh);
   p->givenBack = GivenBackState{};
+}
+
+GivenBackState ForeseenGiveBack(CCalibrationProcess* p) {
+  GivenBackState given;
+  const FoundMonitorState& found = p->found;
+  CVesaMonitorBase* monitor = p->Monitor();
+  if (!monitor) return given;
+  given.afterEnd = true;
+  given.presetBefore = given.presetAfter = found.preset;
+  if (found.preset >= 0 && !monitor->SelectsColorPreset(found.preset)) given.presetAfter = ReadPreset(monitor);
+  given.tableChanged = found.tableChanged && monitor->CanLoadLut();
+  given.tableKnown = given.tableSetBack = found.tableRead || found.curvesValid;
+  given.identityLoaded = !given.tableKnown;
+  return given;
 }
 
 void TakeDsdbFile(CVesaMonitorBase* monitor, FoundMonitorState* found) {

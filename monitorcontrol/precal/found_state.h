@@ -50,6 +50,11 @@ struct GivenBackState {
   int16_t presetBefore = -1, presetAfter = -1;
   bool tableChanged = false, tableKnown = false, tableSetBack = false, identityLoaded = false;
   bool afterEnd = false;
+  // Where the table is not back, the one the monitor is left with: as read
+  // from it afterwards, else as it last took one (tableLeftKnown false:
+  // neither).
+  bool tableLeftKnown = false;
+  MonitorLutWords tableLeft = {};
 };
 
 // What a give-back could not set back (a sum; 0: everything is back).
@@ -75,8 +80,18 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p);
 // monitor found (the monitor still has that run's settings), else the
 // monitor as it is now, except what the last give-back could not set back
 // while the monitor still shows what that give-back left: that stays as
-// it was found before.
+// it was found before.  The preset and the controls the monitor refused
+// are carried while it shows the preset and the controls it took back;
+// the table while it shows the table that give-back left (or either
+// could not be read): one its user set since (a reset, or a table
+// loaded) is the state found.
 void TakeFoundStateForRun(CCalibrationProcess* p);
+// What giving the run held back will not set back, as far as it is known
+// before: the colour preset, where the monitor has left the one found for
+// one its route cannot put it back into, and the table, where the run
+// loaded its own over one neither read nor held (the identity takes its
+// place).  The controls, and a table known, are taken as set back.
+GivenBackState ForeseenGiveBack(CCalibrationProcess* p);
 // Sets it all back: the controls, then the colour preset (writing a gain
 // may have left a factory preset for the user's), then, where a run loaded
 // its own, the table found (the identity, the table a monitor comes with,

@@ -49,6 +49,23 @@ int ProcessCallbackProgress(int percent) { return PostProgressToHost(percent); }
 
 CVesaMonitorBase* Monitor(int id) { return VxtuneSession().MonitorById(id); }
 
+// What a give-back did not set back, or will not, and the names the host
+// tells it by.
+int TellNotGivenBack(const GivenBackState& given, char* controls, char* preset, int size) {
+  const int notBack = NotGivenBack(given);
+  std::string names;
+  // Each with the value it had when found, to be set again in the monitor's menu.
+  for (const FoundControl& control : given.refused)
+    names += (names.empty() ? "" : ", ") + std::string(PhotometryControlName(control.index)) + " " +
+             std::to_string(control.value);
+  CopyText(names.c_str(), controls, size);
+  // The preset as the monitor's menu names it, its number where it has no name.
+  const std::string name = ColorPresetName(given.presetBefore);
+  const std::string presetName = name.empty() ? std::to_string(given.presetBefore) : name;
+  if (notBack & kNotBackPreset) CopyText(presetName.c_str(), preset, size);
+  return notBack;
+}
+
 }  // namespace
 
 CPrecalibrationSession& VxtuneSession() {
@@ -118,20 +135,9 @@ int VxtuneGetNotGivenBack(char* controls, char* preset, int size) {
   CopyText("", controls, size);
   CopyText("", preset, size);
   CCalibrationProcess* process = VxtuneSession().Process();
-  if (!process || !process->givenBackUntold.exchange(false)) return 0;
-  const GivenBackState& given = process->givenBack;
-  const int notBack = NotGivenBack(given);
-  std::string names;
-  // Each with the value it had when found, to be set again in the monitor's menu.
-  for (const FoundControl& control : given.refused)
-    names += (names.empty() ? "" : ", ") + std::string(PhotometryControlName(control.index)) + " " +
-             std::to_string(control.value);
-  CopyText(names.c_str(), controls, size);
-  // The preset as the monitor's menu names it, its number where it has no name.
-  const std::string name = ColorPresetName(given.presetBefore);
-  const std::string presetName = name.empty() ? std::to_string(given.presetBefore) : name;
-  if (notBack & kNotBackPreset) CopyText(presetName.c_str(), preset, size);
-  return notBack;
+  if (!process) return 0;
+  if (process->runHeld) return TellNotGivenBack(ForeseenGiveBack(process), controls, preset, size);
+  return process->givenBackUntold.exchange(false) ? TellNotGivenBack(process->givenBack, controls, preset, size) : 0;
 }
 
 int VxtuneGetMonitorsCount() { return static_cast<int>(VxtuneSession().Monitors().size()); }

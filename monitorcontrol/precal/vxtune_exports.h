@@ -30,7 +30,11 @@ VXTUNE_EXPORT int VxtuneCancelPrecalibration();
 // has the identity in its place (4 alone), known, the monitor did not
 // take it back (4 + 8), or unknown, and the monitor did not take the
 // identity either, so that it keeps the run's table (4 + 16).  Each buffer
-// receives at most size bytes.
+// receives at most size bytes.  While a run that ended well is held, it
+// answers, as often as asked, what leaving that run will not set back as
+// far as is known before: its colour preset where the route cannot put
+// the monitor back into it (over USB, any but the user's), and its table
+// where it was neither read nor held (4: the identity takes its place).
 VXTUNE_EXPORT int VxtuneGetNotGivenBack(char* controls, char* preset, int size);
 VXTUNE_EXPORT int VxtuneGetMonitorsCount();
 VXTUNE_EXPORT bool VxtuneGetMonitorIDFromPoint(int x, int y, int* id);

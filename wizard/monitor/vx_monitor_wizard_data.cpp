@@ -13,7 +13,6 @@
 #include "framework/core/config_file.h"
 #include "framework/core/monitor_record.h"
 #include "framework/core/property_tree.h"
-#include "framework/core/string_tables.h"
 #include "framework/platform/multi_screen_handler.h"
 #include "framework/platform/video_lut.h"
 #include "wizard/core/vx_display_model.h"
@@ -26,7 +25,6 @@
 namespace {
 
 const double kDefaultWhite[3] = {95.04, 100.0, 108.89};
-constexpr int32_t kTextMonitorGivenBack = 90074;
 
 // Fills the table with the identity ramp.
 void FillLinear(QsaVideoLut* table) {
@@ -120,7 +118,8 @@ void TVxMonitorWizardData::PrepareDisplayProfileSave() {
 }
 
 // What the monitor could not get back is told at once, with what its user
-// can do about it in the monitor's menu.
+// can do about it in the monitor's menu, unless the question before
+// leaving told it already.
 void TVxMonitorWizardData::GiveMonitorBack() {
   if (!precalibrationHeld) return;
   precalibrationHeld = 0;
@@ -129,7 +128,7 @@ void TVxMonitorWizardData::GiveMonitorBack() {
 }
 
 std::string TVxMonitorWizardData::LeavingNote() const {
-  return precalibrationHeld ? QsaGetString(kTextMonitorGivenBack) : "";
+  return precalibrationHeld ? VxLeavingNote() : "";
 }
 
 void TVxMonitorWizardData::ApplyInstrumentMode(const VxInstrumentFacts& instrument) {

@@ -82,7 +82,8 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   // gives the monitor back what the pre-calibration found.
   void HoldPrecalibration() { precalibrationHeld = 1; }
   void GiveMonitorBack();
-  // The questions before leaving say so while the monitor would be given back.
+  // The questions before leaving say so while the monitor would be given
+  // back, and what of it would not be (VxLeavingNote).
   std::string LeavingNote() const override;
   TVxDisplayFacts* DisplayFacts() override { return this; }
   bool InSummaryMode() const override { return !isDisplayLt; }

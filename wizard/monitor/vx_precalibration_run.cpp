@@ -22,6 +22,7 @@ QsaMeasData* g_patches = nullptr;   // 'RGB ': the patches shown
 QsaMeasData* g_readings = nullptr;  // 'Yxy ': the values measured
 bool g_ended = true;
 bool g_saturated = false;  // a measurement of the run found the sensor saturated
+int g_foretold = 0;        // what the question before leaving said the monitor will not get back
 
 void Append(QsaMeasData** set, icColorSpaceSignature space, double a, double b, double c) {
   if (!*set) *set = QsaMeasDataNew(space, 0, 0);
@@ -44,6 +45,9 @@ void SaveRecords() {
 
 constexpr int32_t kTextPresetNotBack = 93570, kTextControlsNotBack = 93571, kTextTableNotBack = 93572,
                   kTextTableNotTaken = 93573, kTextIdentityNotTaken = 93574;
+constexpr int32_t kTextGivenBack = 90074, kTextGivenBackButPreset = 93576, kTextGivenBackButTable = 93577,
+                  kTextGivenBackButBoth = 93578;
+constexpr int kTableNotBackBits = kVxtuneNotBackTable | kVxtuneNotBackTableKnown | kVxtuneNotBackTableKept;
 
 // A language file's text (empty when it has none), and that text with
 // every "%s" replaced by value (it is never used as a format).
@@ -62,6 +66,21 @@ std::string WithEveryValue(std::string text, const std::string& value) {
 int32_t TableNotBackText(int notBack) {
   if (notBack & kVxtuneNotBackTableKnown) return kTextTableNotTaken;
   return notBack & kVxtuneNotBackTableKept ? kTextIdentityNotTaken : kTextTableNotBack;
+}
+
+// What leaving will not set back, as foretold, in the question's words.
+int32_t LeavingText(int foretold) {
+  const bool preset = foretold & kVxtuneNotBackPreset, table = foretold & kVxtuneNotBackTable;
+  if (preset) return table ? kTextGivenBackButBoth : kTextGivenBackButPreset;
+  return table ? kTextGivenBackButTable : kTextGivenBack;
+}
+
+// What a give-back did not set back less what the question before it
+// foretold: the preset, and the table where it went as foretold.
+int NotForetold(int notBack, int foretold) {
+  if (foretold & kVxtuneNotBackPreset) notBack &= ~kVxtuneNotBackPreset;
+  if ((notBack & kTableNotBackBits) == (foretold & kTableNotBackBits)) notBack &= ~kTableNotBackBits;
+  return notBack;
 }
 
 void AddSentence(std::string* note, const std::string& sentence) {
@@ -97,6 +116,7 @@ bool VxStartPrecalibration() {
   if (!VxVxtune().startPrecalibration()) return false;
   g_ended = false;
   g_saturated = false;
+  g_foretold = 0;
   return true;
 }
 
@@ -118,9 +138,19 @@ bool VxPrecalibrationSaturated() { return g_saturated; }
 
 void VxGivePrecalibrationBack() { VxVxtune().cancelPrecalibration(); }
 
-std::string VxNotGivenBackNote() {
+std::string VxLeavingNote() {
   char controls[512] = {}, preset[512] = {};
   const int notBack = VxVxtune().getNotGivenBack(controls, preset, int(sizeof controls));
+  // Only a table unknown, with the identity in its place, is foretold.
+  g_foretold = notBack & kVxtuneNotBackPreset;
+  if ((notBack & kTableNotBackBits) == kVxtuneNotBackTable) g_foretold |= kVxtuneNotBackTable;
+  return WithEveryValue(StringText(LeavingText(g_foretold)), preset);
+}
+
+std::string VxNotGivenBackNote() {
+  char controls[512] = {}, preset[512] = {};
+  const int notBack = NotForetold(VxVxtune().getNotGivenBack(controls, preset, int(sizeof controls)), g_foretold);
+  g_foretold = 0;
   std::string note;
   if (notBack & kVxtuneNotBackPreset) AddSentence(&note, WithEveryValue(StringText(kTextPresetNotBack), preset));
   if (notBack & kVxtuneNotBackControls) AddSentence(&note, WithEveryValue(StringText(kTextControlsNotBack), controls));

@@ -54,9 +54,16 @@ bool VxPrecalibrationSaturated();
 // (Vxtune sets back its controls, colour preset, table and saved state):
 // that run is left before its profile was saved.
 void VxGivePrecalibrationBack();
+// What leaving the run that ended well, which the monitor holds, sets back
+// and what it will not, as far as Vxtune knows before (over USB a factory
+// preset; a table it could not read, the identity in its place), with
+// what its user can do about it: the lead of the question asked before
+// leaving.
+std::string VxLeavingNote();
 // What the last give-back of the monitor (a run stopped, or one that ended
 // left) could not set back, and what its user can do about it in the
 // monitor's menu; empty when it set everything back or was told already.
+// What the last leaving question foretold is not told again.
 std::string VxNotGivenBackNote();
 // Tells the note, when there is one, in a box over the owner window.
 void VxTellNotGivenBack(void* owner);

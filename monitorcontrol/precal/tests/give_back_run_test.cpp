@@ -220,7 +220,10 @@ size_t RunToItsEnd(Bench* bench, VirtualMonitor* monitor, const Seen& before, co
   const int result = bench->Run();
   const size_t readings = bench->Readings();
   if (result == 1) {
+    // Foretold while the run is held: over USB, a factory preset it left.
+    const int foretold = NotGivenBack(ForeseenGiveBack(bench->Process()));
     EXPECT_TRUE(GiveHeldRunBack(bench->Process())) << label;
+    EXPECT_EQ(foretold, NotGivenBack(bench->Process()->givenBack) & kNotBackPreset) << label << ": foretold";
     ExpectGivenBack(bench, monitor, before, label + " left after its end");
   } else {
     EXPECT_EQ(0, result) << label;
@@ -229,34 +232,66 @@ size_t RunToItsEnd(Bench* bench, VirtualMonitor* monitor, const Seen& before, co
   return readings;
 }
 
+// What its user does with the monitor's table after a give-back that
+// could not set it back: nothing, a reset of the monitor's colour settings
+// in its menu (the identity table it came with), or another table loaded
+// by the program that made it.
+enum class ByHand { kNothing, kReset, kLoaded };
+constexpr double kLoadedGammas[3] = {0.90, 0.95, 1.10};
+constexpr int kTableBits = kNotBackTable | kNotBackTableKnown | kNotBackTableKept;
+
+void SetTableByHand(Bench* bench, VirtualMonitor* monitor, ByHand act) {
+  const double identity[3] = {1, 1, 1};
+  SetOwnTable(monitor, act == ByHand::kReset ? identity : kLoadedGammas);
+  bench->UsbDevice().RoundTablesToWords();
+}
+
 // What a run left over USB, whose table items fail as it is left, tells of
 // the monitor's own table: known, read at the run's start, the monitor did
 // not take it back; unread, the monitor has the identity in its place, or,
-// where it does not take that either, it keeps the run's.  A table it
-// could not take back, once its items answer again, the next run stopped
-// gives back.
-void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, const Seen& before, size_t readings,
-                            const std::string& state) {
+// where it does not take that either, it keeps the run's.  Only the unread
+// one is foretold while the run is held.  Once its items answer again, a
+// run stopped gives back what the monitor could not take back while it
+// still shows the table that give-back left it with (a table unread: the
+// identity again, told again); a table its user has set since (reset, or
+// loaded) is the one found, kept, and nothing is told of it.
+void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, size_t readings, const std::string& state) {
   struct Row {
     bool readsRefused, identityTaken;
     int told;
+    ByHand byHand;
+    int toldThen;  // by the run stopped after it, where the table found was unread
     const char* what;
   };
-  const Row rows[] = {{false, false, kNotBackTable | kNotBackTableKnown, "its own table known, not taken back"},
-                      {true, true, kNotBackTable, "its own table unread, the identity taken"},
-                      {true, false, kNotBackTable | kNotBackTableKept, "its own table unread, the identity refused"}};
+  const int known = kNotBackTable | kNotBackTableKnown, kept = kNotBackTable | kNotBackTableKept;
+  const Row rows[] = {
+      {false, false, known, ByHand::kNothing, 0, "its own table known, not taken back"},
+      {false, false, known, ByHand::kReset, 0, "its own table known, not taken back, the monitor's reset"},
+      {false, false, known, ByHand::kLoaded, 0, "its own table known, not taken back, another table loaded"},
+      {true, true, kNotBackTable, ByHand::kNothing, kNotBackTable, "its own table unread, the identity taken"},
+      {true, true, kNotBackTable, ByHand::kLoaded, 0, "its own table unread, the identity taken, another table loaded"},
+      {true, false, kept, ByHand::kNothing, kNotBackTable, "its own table unread, the identity refused"},
+      {true, false, kept, ByHand::kReset, 0, "its own table unread, the identity refused, the monitor's reset"},
+      {true, false, kept, ByHand::kLoaded, 0, "its own table unread, the identity refused, another table loaded"}};
   if (!bench->Process()->Monitor()->CanLoadLut()) return;  // a monitor whose route loads no table
   for (const Row& row : rows) {
     const std::string label = state + ", " + row.what;
+    const Seen start = bench->Look(*monitor);
     bench->UsbDevice().SetTableFault(row.readsRefused, -1);
     ASSERT_EQ(1, bench->Run()) << label;
+    EXPECT_EQ(row.readsRefused ? kNotBackTable : 0, NotGivenBack(ForeseenGiveBack(bench->Process())) & kTableBits)
+        << label << ": foretold";
     if (!row.identityTaken) bench->UsbDevice().SetTableFault(row.readsRefused, 0);
     EXPECT_TRUE(GiveHeldRunBack(bench->Process())) << label;
     bench->UsbDevice().SetTableFault(false, -1);
-    EXPECT_EQ(row.told, bench->Told() & (kNotBackTable | kNotBackTableKnown | kNotBackTableKept)) << label;
-    if (row.readsRefused) continue;
+    EXPECT_EQ(row.told, bench->Told() & kTableBits) << label;
+    if (row.byHand != ByHand::kNothing) SetTableByHand(bench, monitor, row.byHand);
+    const Seen then = row.byHand == ByHand::kNothing ? start : bench->Look(*monitor);
     ASSERT_EQ(0, bench->Run(readings / 2)) << label << ", then a run stopped";
-    ExpectGivenBack(bench, monitor, before, label + ", then a run stopped");
+    if (row.toldThen)
+      EXPECT_EQ(row.toldThen, bench->Told() & kTableBits) << label << ", then a run stopped";
+    else
+      ExpectGivenBack(bench, monitor, then, label + ", then a run stopped");
   }
 }
 
@@ -312,7 +347,7 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the user's own settings, stopped";
           ExpectGivenBack(&bench, monitor, byHand, state + ", a run after the user's own settings, stopped");
           if (usb) {
-            ExpectTableNotBackTold(&bench, monitor, byHand, readings, state);
+            ExpectTableNotBackTold(&bench, monitor, readings, state);
             continue;
           }
           // The monitor falls silent in a run once it has taken the run's

@@ -294,6 +294,13 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     if (!c.trace) {
       const VirtualYxy adjusted = SettledWhite(&desktop.clock, *monitor);
       EXPECT_NEAR(120, adjusted.Y, 6) << label << ": the run did not adjust the monitor";
+      // While the run is held its host is told, as often as it asks, what
+      // leaving it will not set back: the preset over USB.
+      for (int asked = 0; asked < 2; ++asked) {
+        char controls[256], presetName[256];
+        EXPECT_EQ(c.presetBack ? 0 : 2, VxtuneGetNotGivenBack(controls, presetName, 256)) << label << ": foretold";
+        EXPECT_STREQ(c.presetBack ? "" : "6500 K", presetName) << label << ": foretold";
+      }
       VxtuneCancelPrecalibration();  // the host leaves the run
     }
     EXPECT_FALSE(host.runningAfterCancel) << label;
@@ -372,8 +379,11 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     host.cancelAfter = trace ? trace : "";
     ASSERT_TRUE(host_run::RunUntilFinished(host.finished, std::chrono::seconds(120))) << label << " (120 s)";
     EXPECT_EQ(std::vector<int>{trace ? 0 : 1}, host.finished) << label;
-    if (!trace) VxtuneCancelPrecalibration();
     char controls[256], presetName[256];
+    if (!trace) {
+      EXPECT_EQ(2, VxtuneGetNotGivenBack(controls, presetName, 256)) << label << ": foretold";
+      VxtuneCancelPrecalibration();
+    }
     EXPECT_EQ(2, VxtuneGetNotGivenBack(controls, presetName, 256)) << label;
     EXPECT_STREQ("6500 K", presetName) << label;
     EXPECT_EQ(0, KeptTablesDifference(keptBefore, desktop.usbMonitor.KeptSettings())) << label;

@@ -45,8 +45,12 @@ STOP_CALCULATION = "Stop the profile calculation?"
 MEASURING_LOST = "The measuring has not finished: its measurements are lost when you quit. Quit anyway?"
 PROFILE_UNSAVED = "The profile has not been saved. Quit anyway?"
 # A pre-calibration that ended is given back when the run is left; the
-# question says so first.
-GIVEN_BACK = "Leaving now sets the monitor back to the settings it had before its automatic adjustment. "
+# question says so first, and over USB, where the monitor cannot be put
+# back into its factory preset, that it will not be (the box after the
+# give-back then does not say it again).
+GIVEN_BACK_BUT_PRESET = ("Leaving now sets the monitor back to the settings it had before its automatic adjustment, "
+                         "all but its colour preset \"6500 K\", which it cannot be put back into: choose \"6500 K\" "
+                         "again in the monitor's own menu. ")
 # What the monitor could not get back is told as it is given back: over
 # USB it cannot be put into its factory preset.
 PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6500 K\", which it had before its "
@@ -62,7 +66,7 @@ PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6
 # measuring that follows it stopped, or the program quit) before its
 # profile was saved, and one run again after such a stop ("again") what
 # the first found; the preset, which over USB cannot be given back, is
-# told.
+# told: by the question before leaving where it asks one, else by a box.
 # How: "close" (the close button), "quit" (File > Quit), "keys" (Control+Q,
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
@@ -101,7 +105,7 @@ ROWS = {
         ("monitor", "pre-calibration", "first-reading", "indicator", None),
         ("monitor", "pre-calibration", "ended", "indicator", None),
         ("monitor-usb", "pre-calibration", "later", "indicator", PRESET_NOT_BACK),
-        ("monitor-usb", "pre-calibration", "ended", "quit", [GIVEN_BACK + MEASURING_LOST, PRESET_NOT_BACK]),
+        ("monitor-usb", "pre-calibration", "ended", "quit", GIVEN_BACK_BUT_PRESET + MEASURING_LOST),
         ("monitor-usb", "pre-calibration", "again", "keys", [MEASURING_LOST, PRESET_NOT_BACK]),
         ("projector", "positioning", "gradient", "field", None),
     ],

@@ -36,6 +36,7 @@ void Serve(const FakeVxtuneRequest& r) {
     g_fake.measured.insert(g_fake.measured.end(), v, v + 3);
   }
   if (r.code == 4) {
+    g_fake.held = r.a == kVxtuneCompleted;
     if (g_fake.finished) g_fake.finished(r.a);
     g_fake.running = false;
     g_fake.workerAlive = false;
@@ -57,11 +58,17 @@ bool Start() {
 bool IsRunning() { return g_fake.running; }
 int Cancel() {
   Log("cancel");
-  g_fake.running = false;
+  g_fake.running = g_fake.held = false;
   if (g_fake.workerAlive) g_fake.requests = {{4, 0}};
   return 1;
 }
 int NotGivenBack(char* controls, char* preset, int size) {
+  if (g_fake.held) {
+    Log("foretold");
+    std::snprintf(controls, size_t(size), "%s", "");
+    std::snprintf(preset, size_t(size), "%s", g_fake.foretold ? g_fake.notBackPreset.c_str() : "");
+    return g_fake.foretold;
+  }
   Log("notGivenBack");
   const int told = g_fake.notGivenBack;
   std::snprintf(controls, size_t(size), "%s", told ? g_fake.notBackControls.c_str() : "");

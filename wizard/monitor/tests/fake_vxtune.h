@@ -32,6 +32,11 @@ struct FakeVxtune {
   // stopped) leaves not set back, told once as getNotGivenBack tells it.
   int notGivenBack = 0;
   std::string notBackControls, notBackPreset;
+  // A run held (its finished request reported 1, until a cancel), and what
+  // leaving it will not set back as getNotGivenBack foretells it then, as
+  // often as asked (the preset's name in notBackPreset).
+  bool held = false;
+  int foretold = 0;
   VxtuneHostPatch patch = nullptr;
   VxtuneHostFinished finished = nullptr;
   VxtuneHostMeasure measure = nullptr;

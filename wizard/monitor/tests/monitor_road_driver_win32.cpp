@@ -49,10 +49,20 @@ constexpr char kDefinition[] =
 constexpr char kPrecalibrationEnded[] = "ended";
 constexpr char kPrecalibrationAgain[] = "again";
 // What the wizard tells when the monitor could not be put back into its
-// colour preset (over USB, where only its user's can be chosen).
+// colour preset (over USB, where only its user's can be chosen): in a box
+// after the give-back, or in the question before leaving, which knows it.
 constexpr char kPresetNotBack[] =
     "The monitor could not be put back into its colour preset \"6500 K\", which it had before its automatic "
     "adjustment: choose \"6500 K\" again in the monitor's own menu.";
+constexpr char kPresetNotToBeBack[] =
+    "all but its colour preset \"6500 K\", which it cannot be put back into: choose \"6500 K\" again in the "
+    "monitor's own menu.";
+
+bool ToldPresetNotBack(const std::vector<std::string>& boxes) {
+  return std::any_of(boxes.begin(), boxes.end(), [](const std::string& text) {
+    return text == kPresetNotBack || text.find(kPresetNotToBeBack) != std::string::npos;
+  });
+}
 
 // The monitor as its user left it: brightness and contrast turned down,
 // in the factory preset "6500 K", with a table of its own (a power per
@@ -328,8 +338,7 @@ class Road {
            WhiteText(after) + " (controls " + ControlsLine(left) + ")");
     const std::string how = "the pre-calibration " + options_.closing.moment;
     if (PresetOf(left) != PresetOf(byHand_)) {
-      const std::vector<std::string> boxes = d_.BoxTexts();
-      if (std::find(boxes.begin(), boxes.end(), kPresetNotBack) == boxes.end())
+      if (!ToldPresetNotBack(d_.BoxTexts()))
         return d_.Fail(how + " left the monitor in preset " + std::to_string(PresetOf(left)) + " without a word");
       left = WithPreset(left, PresetOf(byHand_));  // its user chooses it in the monitor's menu
     }

@@ -172,6 +172,69 @@ TEST(MonitorWizard, WhatTheMonitorDidNotGetBackIsToldWhenAHeldRunIsLeft) {
   VxBindVxtune(nullptr);
 }
 
+// The question before leaving a held run says what leaving sets back and
+// what it will not, as the library foretells it (over USB a factory
+// preset, a table it could not read), as often as it is asked; the box
+// after the give-back tells only what the question did not: nothing, or
+// what the monitor then refused besides.
+TEST(MonitorWizard, TheQuestionBeforeLeavingSaysWhatWillNotBeSetBack) {
+  const int32_t advanced = 1, monitor = 0;
+  const std::string lead = "Leaving now sets the monitor back to the settings it had before its automatic adjustment",
+                    preset = "its colour preset \"6500 K\", which it cannot be put back into",
+                    table = "its own table, which could not be read: the monitor gets the identity table in its place.",
+                    advice = " Reset the monitor's colour settings in its own menu, or load its table again with the "
+                             "program that made it.";
+  const std::string presetTold = "The monitor could not be put back into its colour preset \"6500 K\", which it had "
+                                 "before its automatic adjustment: choose \"6500 K\" again in the monitor's own menu.";
+  const std::string controlsTold = "The monitor did not take back these settings it had before its automatic "
+                                   "adjustment: Brightness 70. Set each again to the value given in the monitor's "
+                                   "own menu.";
+  const std::string keptTold = "The monitor's own table could not be read, so it could not be set back, and the "
+                               "monitor did not take the identity table in its place either: it keeps the table of "
+                               "its automatic adjustment." + advice;
+  const int both = kVxtuneNotBackPreset | kVxtuneNotBackTable;
+  const struct {
+    int foretold, notGivenBack;
+    std::string asked, told;
+  } cases[] = {
+      {0, 0, lead + ".", ""},
+      {0, kVxtuneNotBackPreset, lead + ".", presetTold},
+      {kVxtuneNotBackPreset, kVxtuneNotBackPreset, lead + ", all but " + preset +
+       ": choose \"6500 K\" again in the monitor's own menu.", ""},
+      {kVxtuneNotBackPreset, kVxtuneNotBackPreset | kVxtuneNotBackControls, lead + ", all but " + preset +
+       ": choose \"6500 K\" again in the monitor's own menu.", controlsTold},
+      {kVxtuneNotBackTable, kVxtuneNotBackTable, lead + ", all but " + table + advice, ""},
+      {kVxtuneNotBackTable, kVxtuneNotBackTable | kVxtuneNotBackTableKept, lead + ", all but " + table + advice,
+       keptTold},
+      {both, both, lead + ", all but " + preset + ", and " + table +
+       " Choose \"6500 K\" again in the monitor's own menu, and load its table again with the program that made it.",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "foretold " << c.foretold << ", not given back " << c.notGivenBack);
+    FakeVxtune& vxtune = InstallFakeVxtune();
+    wizard_test::BoxAnswerer answerer;
+    {
+      TVxMonitorWizard wizard(nullptr, &advanced, &monitor, AllPages(), VxInstrumentFacts{});
+      OpenEveryStep(&wizard.MonitorData());
+      wizard.MonitorData().HoldPrecalibration();
+      vxtune.held = true;
+      vxtune.foretold = c.foretold;
+      vxtune.notGivenBack = c.notGivenBack;
+      vxtune.notBackPreset = "6500 K";
+      vxtune.notBackControls = "Brightness 70";
+      EXPECT_EQ(wizard.MonitorData().LeavingNote(), c.asked);
+      EXPECT_EQ(wizard.MonitorData().LeavingNote(), c.asked) << "asked again";
+    }
+    EXPECT_EQ(vxtune.Count("cancel"), 1u);
+    EXPECT_EQ(vxtune.notGivenBack, 0) << "not told";
+#ifdef _WIN32
+    EXPECT_EQ(answerer.Texts(), c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
+#endif
+  }
+  VxBindVxtune(nullptr);
+}
+
 #ifndef _WIN32
 // Without a registry the records cannot be read: the wizard then runs on
 // its defaults and holds no records, so its end writes none.
