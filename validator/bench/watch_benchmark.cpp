@@ -2,8 +2,10 @@
 // area at the screen under its patch, on the screen the environment gives
 // (an X screen, its scale set by Xft.dpi, QT_SCALE_FACTOR or
 // QT_SCREEN_SCALE_FACTORS; see docs/building.md), beside the patch's own
-// time: the looks' share of the time while a colour is watched, and their
-// milliseconds over a bright patch (on the screen 1.04 s: the display's
+// time: the looks' share of the time while a colour is watched (one every
+// kWatchInterval), the largest gap between two looks that follows (from the
+// start of one to the end of the next, judged against kLargestGap), and
+// their milliseconds over a bright patch (on the screen 1.04 s: the display's
 // 0.5 s to settle, the colorimeter's 0.5 s reading, 40 ms after it) and
 // over the darkest (the reading eight times longer).
 #include <benchmark/benchmark.h>
@@ -11,7 +13,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "validator/measure_area.h"
 #include "validator/measure_window.h"
@@ -41,10 +45,12 @@ void WatchLook(benchmark::State& state) {
   time.start();
   for (auto _ : state) shown = shown && area.screenShowsColor();
   const double lookMs = double(time.nsecsElapsed()) / 1e6 / double(state.iterations());
-  const auto pause = WatchPause(std::chrono::milliseconds(std::llround(lookMs)));
-  const double share = lookMs / (lookMs + double(pause.count()));
+  const double intervalMs = double(std::max<long long>(kWatchInterval.count(), std::llround(std::ceil(lookMs))));
+  const double share = lookMs / intervalMs;
   state.counters["look_ms"] = lookMs;
-  state.counters["pause_ms"] = double(pause.count());
+  state.counters["interval_ms"] = intervalMs;
+  state.counters["gap_ms"] = intervalMs + lookMs;
+  state.counters["largest_gap_ms"] = double(kLargestGap.count());
   state.counters["share"] = share;
   state.counters["bright_patch_ms"] = share * kBrightPatchMs;
   state.counters["dark_patch_ms"] = share * kDarkPatchMs;
