@@ -252,7 +252,7 @@ QRect MeasureWindow::PatchPlace() const { return QRect(measureArea->mapToGlobal(
 
 void MeasureWindow::LookAgainLater() {
   if (++screenLooks_ > kScreenLooks)
-    Lose(changes_.CoveredNow() ? StopCause::Covered : StopCause::PatchNotShown);
+    Lose(StopCause::PatchNotShown);
   else
     QTimer::singleShot(kLookMilliseconds, this, &MeasureWindow::AcknowledgeWhenOnScreen);
 }
@@ -352,13 +352,15 @@ void MeasureWindow::JudgeLoss() {
 
 // What the window manager says of the window now comes first: rolled up,
 // on a desktop not shown, minimised (a window manager may call the other
-// two minimised as well), moved; then what was seen.
+// two minimised as well), moved; then what was seen, a screen that showed
+// something else told as a window over the patch where one lies there.
 StopCause MeasureWindow::CauseOf(StopCause seen) const {
   const FrameState frame = changes_.State(*this);
   if (frame.rolledUp) return StopCause::RolledUp;
   if (frame.otherDesktop) return StopCause::OtherDesktop;
   if (isMinimized() || frame.minimised) return StopCause::Minimised;
   if (!patchPlace_.isNull() && PatchPlace() != patchPlace_) return StopCause::WindowMoved;
+  if (seen == StopCause::PatchNotShown && changes_.CoveredNow()) return StopCause::Covered;
   return seen;
 }
 

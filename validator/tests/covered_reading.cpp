@@ -27,6 +27,10 @@ std::string Describe(const CoveredReading& cover) {
 
 namespace {
 
+// The last of a reading's looks comes this far through it, or later: the
+// white's readings in the tests take five looks.
+constexpr double kLastShare = 0.8;
+
 // From the shortest to the longest, evenly spread on a logarithmic scale.
 std::vector<std::chrono::milliseconds> Lengths(int lengths, std::chrono::milliseconds shortest,
                                                std::chrono::milliseconds longest) {
@@ -60,7 +64,7 @@ std::vector<CoveredReading> CoversAtRandom(ManagedScreen::CoverKind kind, int pa
     for (int moment = 0; moment < moments; ++moment)
       covers.push_back({kind, std::uniform_int_distribution<int>(0, patches - 1)(draw),
                         CoverStart(std::uniform_int_distribution<int>(0, 3)(draw)), length,
-                        std::uniform_real_distribution<double>(0.0, 1.0)(draw)});
+                        std::uniform_real_distribution<double>(0.0, kLastShare)(draw)});
   return covers;
 }
 

@@ -36,7 +36,8 @@ std::vector<CoveredReading> CoveredReadings(ManagedScreen::CoverKind kind, const
                                             std::chrono::milliseconds shortest = std::chrono::milliseconds(50),
                                             std::chrono::milliseconds longest = std::chrono::milliseconds(1500));
 // Each of the lengths (as above) at moments drawn from the seed: a start,
-// a patch of the run's and how far through its reading.
+// a patch of the run's and how far through its reading (before its last
+// look).
 std::vector<CoveredReading> CoversAtRandom(ManagedScreen::CoverKind kind, int patches, int lengths, int moments,
                                            std::chrono::milliseconds shortest, std::chrono::milliseconds longest,
                                            unsigned seed);

@@ -330,8 +330,10 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
 // rubber band is drawn), or, on a desktop that composes, an overlay window
 // mapped over the patch from before the run paints over it, for 30 to
 // 400 ms at moments drawn at random: neither maps, moves or raises a
-// window.  Each run is either stopped, the history as it was, or stored
-// with every reading that of the run left alone (before the loop began).
+// window.  Each run is either stopped, the history as it was (told as
+// something drawn over the patch, or a window over it, unless the
+// computer was too busy to watch it), or stored with every reading that
+// of the run left alone (before the loop began).
 // On two screens of their own, beside the table's others.
 TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
   if (!ManagedScreen::Here()) {
@@ -356,6 +358,10 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
     } else {
       EXPECT_EQ(outcome.state, RunState::Stopped);
       EXPECT_EQ(Rows("MeasureSequence"), stored);
+      EXPECT_EQ(int(outcome.stop),
+                int(outcome.stop == StopCause::TooBusy ? StopCause::TooBusy
+                    : composed                         ? StopCause::Covered
+                                                       : StopCause::PatchNotShown));
     }
   }
 }
