@@ -36,6 +36,9 @@ using std::chrono::milliseconds;
 // first patch is the white, the middle one the first of these.
 const std::vector<RGBTriple> kCoveredColours = {{255, 255, 0}, {0, 255, 255}, {255, 160, 120}};
 constexpr int kFirstPatch = 0, kMiddlePatch = 2, kLastPatch = 4;
+// Busy loops beside the busy computer's rows, on the one processor they
+// share with the test and its X server.
+constexpr int kHogs = 3;
 
 class MeasureWindowTest : public ValidatorFixture {
  protected:
@@ -324,8 +327,8 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
 }
 
 // However busy the computer, a reading counts only if the patch was seen
-// to show its colour all along: with a loop that keeps a processor busy,
-// pinned there with this test and its X server, another program inverts
+// to show its colour all along: with three loops that keep a processor
+// busy, pinned there with this test and its X server, another program inverts
 // the patch's place on the screen by drawing on the root window (as a
 // rubber band is drawn), or, on a desktop that composes, an overlay window
 // mapped over the patch from before the run paints over it, for 30 to
@@ -346,7 +349,7 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
   const std::vector<CoveredReading> rows =
       CoversAtRandom(composed ? CoverKind::Overlay : CoverKind::RootDrawing, kLastPatch + 1, 5, 3, milliseconds(30),
                      milliseconds(400), composed ? 1217u : 2026u);
-  const PinnedHog hog(qEnvironmentVariable("VXCHECK_TEST_SERVER_PID").toLongLong());
+  const PinnedHog hog(qEnvironmentVariable("VXCHECK_TEST_SERVER_PID").toLongLong(), kHogs);
   for (const CoveredReading& row : rows) {
     SCOPED_TRACE(Describe(row));
     const int stored = Rows("MeasureSequence");

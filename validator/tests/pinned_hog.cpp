@@ -18,16 +18,21 @@ void Pin(qint64 process, int processor) {
 
 }  // namespace
 
-PinnedHog::PinnedHog(qint64 server) {
+PinnedHog::PinnedHog(qint64 server, int hogs) {
   const int processor = sched_getcpu();
   Pin(getpid(), processor);
   if (server > 0) Pin(server, processor);
-  hog_.start("sh", {"-c", "while :; do :; done"});
-  hog_.waitForStarted(-1);
-  Pin(hog_.processId(), processor);
+  for (int n = 0; n < hogs; ++n) {
+    hogs_.push_back(std::make_unique<QProcess>());
+    hogs_.back()->start("sh", {"-c", "while :; do :; done"});
+    hogs_.back()->waitForStarted(-1);
+    Pin(hogs_.back()->processId(), processor);
+  }
 }
 
 PinnedHog::~PinnedHog() {
-  hog_.kill();
-  hog_.waitForFinished(-1);
+  for (const auto& hog : hogs_) {
+    hog->kill();
+    hog->waitForFinished(-1);
+  }
 }

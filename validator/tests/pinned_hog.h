@@ -1,17 +1,19 @@
 #pragma once
-// A busy computer beside a test: a process that keeps one processor busy,
-// pinned there with the test's own process and its X server, so that the
-// three take turns on it as on a computer busy with other work.
+// A busy computer beside a test: processes that keep one processor busy,
+// pinned there with the test's own process and its X server, so that they
+// all take turns on it as on a computer busy with other work.
 #include <QProcess>
+#include <memory>
+#include <vector>
 
 class PinnedHog {
  public:
   // The X server's process; none pins the test alone.
-  explicit PinnedHog(qint64 server);
+  PinnedHog(qint64 server, int hogs);
   ~PinnedHog();
   PinnedHog(const PinnedHog&) = delete;
   PinnedHog& operator=(const PinnedHog&) = delete;
 
  private:
-  QProcess hog_;
+  std::vector<std::unique_ptr<QProcess>> hogs_;
 };
