@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSettings>
@@ -310,7 +311,9 @@ void MeasureWindow::ConfirmReading() {
   if (watching_ && LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
 }
 
-// A reading whose looks lay too far apart is taken again.
+// A reading whose looks lay too far apart is taken again, on a screen
+// that other programs draw on (the offscreen platform's shows the window
+// alone: no look there can miss a cover).
 void MeasureWindow::Confirm() {
   if (!measuring_ || !watching_ || !LookNow()) return;
   const bool lost = watchedThere_ && screenWatch_.Lost();
@@ -322,7 +325,7 @@ void MeasureWindow::Confirm() {
   watching_ = false;
   watch_->stop();
   changes_.Disarm();
-  if (gaps_.Largest() > kLargestGap)
+  if (gaps_.Largest() > kLargestGap && QGuiApplication::platformName() != "offscreen")
     model_.RetakeReading();
   else
     model_.AcknowledgeColor();

@@ -348,6 +348,11 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
        "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours.\n\n"
        "Nothing of it was kept; start it again once that is mended."},
       {"stopped", [](const std::string&) {}, 2, "Measurement: The validation was stopped.\n\nNothing of it was kept."},
+      {"too busy", [this](const std::string&) { retake_ = [](const RGBTriple&) { return true; }; }, -1,
+       "Measurement: The validation was stopped: the computer was too busy to watch the Measuring window's patch "
+       "area while its colours were read: a colour read while it could not be watched closely enough is read "
+       "again, and one was read 5 times so.\n\nNothing of it was kept; close the programs that keep the computer "
+       "busy, then validate again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +365,7 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
       RunMeasurement(*model, c.acknowledged);
       Deliver();
     });
+    retake_ = nullptr;
     const QString expected = c.told.contains("%1") ? c.told.arg(QString::fromStdString(reference)) : c.told;
     EXPECT_EQ(told, expected.isEmpty() ? QStringList() : QStringList{expected});
   }

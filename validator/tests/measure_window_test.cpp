@@ -321,7 +321,7 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   for (size_t row = shard; row < rows.size(); row += shards) {
     SCOPED_TRACE(Describe(rows[row]));
     const RunOutcome outcome = RunCovered(rows[row]);
-    EXPECT_EQ(outcome.state, RunState::Stopped);
+    EXPECT_EQ(outcome.state, RunState::Stopped) << outcome.text;
     EXPECT_EQ(int(outcome.stop), int(rows[row].kind == CoverKind::RolledUp ? StopCause::RolledUp : StopCause::Covered));
   }
 }
