@@ -373,10 +373,16 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
 // which Qt follows), by QT_SCALE_FACTOR or by QT_SCREEN_SCALE_FACTORS, the
 // patch is read back at the device pixels it covers whole: a run is
 // stored, and a popup half-way through the middle patch's reading stops
-// the next.
+// the next.  Below 1 (QT_SCALE_FACTOR 0.75 and 0.5), where the window is
+// drawn unscaled into a window that much smaller, its patch cut off, a
+// run stops at once, told as a scale the window cannot show.
 TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   if (!ManagedScreen::Here()) {
     std::vector<ManagedScreen::Run> runs;
+    for (const double scale : {0.5, 0.75}) {
+      const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
+      runs.push_back({QString::fromStdString(ThisTest()), {expected, QString("QT_SCALE_FACTOR=%1").arg(scale)}});
+    }
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
       const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
       runs.push_back({QString::fromStdString(ThisTest()), {expected},
@@ -390,6 +396,13 @@ TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   }
   EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(),
             qEnvironmentVariable("VXCHECK_TEST_SCALE").toDouble());
+  if (QGuiApplication::primaryScreen()->devicePixelRatio() < 1) {
+    const RunOutcome below = RunCovered(std::nullopt);
+    EXPECT_EQ(below.state, RunState::Stopped);
+    EXPECT_EQ(int(below.stop), int(StopCause::ScaleTooSmall));
+    EXPECT_EQ(Rows("MeasureSequence"), 0);
+    return;
+  }
   const RunOutcome alone = RunCovered(std::nullopt);
   EXPECT_EQ(alone.state, RunState::Finished) << "stopped: " << int(alone.stop);
   EXPECT_EQ(Rows("MeasureSequence"), 1);
