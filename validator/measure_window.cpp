@@ -208,9 +208,10 @@ void MeasureWindow::receiveMessage(Messages::Type xMessage) {
 }
 
 // The painted colour counts only where the instrument sees it: the window
-// shown, not minimised, exposed, at a scale of 1 or more (below it the
-// window is drawn unscaled into a window that much smaller, its patch area
-// cut off), its patch where it lay when the run's
+// shown, not minimised, exposed, at a scale of 1 or more (below it Qt
+// does not draw the patch area where the window's own geometry puts it:
+// the screen shows the window's grey there), its patch where it lay when
+// the run's
 // first colour was shown, and the screen there showing the colour all over
 // the patch.  A window the system has not exposed yet (just shown) gets
 // the acknowledgement once it is; anything else stops the run.  Once

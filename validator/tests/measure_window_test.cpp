@@ -373,9 +373,10 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
 // which Qt follows), by QT_SCALE_FACTOR or by QT_SCREEN_SCALE_FACTORS, the
 // patch is read back at the device pixels it covers whole: a run is
 // stored, and a popup half-way through the middle patch's reading stops
-// the next.  Below 1 (QT_SCALE_FACTOR 0.75 and 0.5), where the window is
-// drawn unscaled into a window that much smaller, its patch cut off, a
-// run stops at once, told as a scale the window cannot show.
+// the next.  Below 1 (QT_SCALE_FACTOR 0.75 and 0.5), where Qt does not
+// draw the patch area where the window's geometry puts it (the screen
+// shows the window's grey there), a run stops at once, told as a scale
+// the window cannot show.
 TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   if (!ManagedScreen::Here()) {
     std::vector<ManagedScreen::Run> runs;
