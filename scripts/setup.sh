@@ -25,8 +25,10 @@ packages=(
   # which sees it ready, and XTest, with which the display roads type on the
   # screen's keyboard (scripts/screen_keyboard.py); Vxcheck's tests ask it
   # through xcb to move or roll up a window, on a screen that xcompmgr composes
-  # for some of them.
-  openbox xcompmgr x11-utils libxtst6 libxcb1-dev
+  # for some of them; Vxcheck itself reads the shapes of other windows
+  # through xcb and the screen's pixels through memory it shares with the
+  # X server.
+  openbox xcompmgr x11-utils libxtst6 libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
   # Test only: keeps every core busy while the wizards' roads run three
   # times over (scripts/roads-under-load.sh).
   stress-ng

@@ -70,6 +70,13 @@ QString Sentence(const QString& text) {
 
 ProfileFitness FitnessOf(const QString& path) { return CheckDisplayProfile(path.toLocal8Bit().toStdString()); }
 
+// A run stopped because its window left the screen in the way told.
+QString OffScreenText(const QString& how) {
+  return Tr("The validation was stopped: %1, so its colours were no longer on the screen under the instrument."
+            "\n\nNothing of it was kept; keep the Measuring window in view until the validation ends.")
+      .arg(how);
+}
+
 // Why a run was stopped, and that nothing of it is kept.
 QString StoppedText(StopCause cause) {
   switch (cause) {
@@ -85,8 +92,28 @@ QString StoppedText(StopCause cause) {
                 "the validation ends.");
     case StopCause::PatchNotShown:
       return Tr("The validation was stopped: the screen did not show its colours all over the Measuring window's "
-                "patch area: another window lay over it, or the window was rolled up to its title bar.\n\nNothing "
-                "of it was kept; keep the patch area in view and free until the validation ends.");
+                "patch area: something was drawn over it.\n\nNothing of it was kept; keep the patch area in view "
+                "and free until the validation ends.");
+    case StopCause::Minimised:
+      return OffScreenText(Tr("its Measuring window was minimised"));
+    case StopCause::OtherDesktop:
+      return OffScreenText(Tr("its Measuring window was sent to another desktop, or another desktop was shown"));
+    case StopCause::RolledUp:
+      return OffScreenText(Tr("its Measuring window was rolled up to its title bar"));
+    case StopCause::Covered:
+      return Tr("The validation was stopped: another window lay over the Measuring window's patch area, so the "
+                "instrument did not see its colours alone.\n\nNothing of it was kept; keep the patch area in view "
+                "and free until the validation ends.");
+    case StopCause::ScaleTooSmall:
+      return Tr("The validation was stopped: the display's scale is below 100 %, at which the Measuring window "
+                "cannot show its patch area whole.\n\nNothing of it was kept; set the display's scale to 100 % or "
+                "more, then validate again.");
+    case StopCause::TooBusy:
+      return Tr("The validation was stopped: the computer was too busy to watch the Measuring window's patch area "
+                "while its colours were read: a colour read while it could not be watched closely enough is read "
+                "again, and one was read %1 times so.\n\nNothing of it was kept; close the programs that keep the "
+                "computer busy, then validate again.")
+          .arg(Model::kRetakes + 1);
     case StopCause::User:
       break;
   }

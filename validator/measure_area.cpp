@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "validator/path_handler.h"
+#include "validator/screen_pixels.h"
 
 namespace {
 
@@ -82,20 +84,21 @@ void MeasureArea::setColor(const QColor& color) {
 // A window's grab is of the screen over it: any window in front is read
 // too.  Only the part of the patch on the window's screen is read, and of
 // it only the device pixels that the patch covers whole: on a scaled
-// screen a pixel at its edge is partly the frame's.  Qt places a grab at
+// screen a pixel at its edge is partly the frame's.  Where the window
+// system gives those pixels cheaply they are compared as they come (a
+// look is then a few milliseconds at any scale); else Qt places a grab at
 // its logical place times the ratio, rounded, and makes it the size
 // rounded: that takes in every whole pixel, which are then cut out.
-bool MeasureArea::screenShowsColor() const {
+bool MeasureArea::screenShowsColor(const std::function<void()>& read) const {
+  const QRect inWindow = patchOnScreen();
+  const QRect wholeThere = patchDevicePixels();
+  if (inWindow.isEmpty() || wholeThere.isEmpty()) return false;
   const QWidget* top = window();
-  const QWindow* native = top->windowHandle();
-  QScreen* screen = native ? native->screen() : nullptr;
-  if (!screen) return false;
-  const QRect patch = patchRect();
-  const QRect shown = QRect(mapToGlobal(patch.topLeft()), patch.size()) & screen->geometry();
-  if (shown.isEmpty()) return false;
-  const QRect inWindow(top->mapFromGlobal(shown.topLeft()), shown.size());
+  if (const std::optional<bool> shows = ScreenShowsOnly(top->winId(), wholeThere, color_, read)) return *shows;
+  QScreen* screen = top->windowHandle()->screen();
   const QPixmap pixels =
       screen->grabWindow(top->winId(), inWindow.x(), inWindow.y(), inWindow.width(), inWindow.height());
+  if (read) read();
   if (pixels.isNull()) return true;
   const qreal ratio = pixels.devicePixelRatio();
   const QRect whole = WholeDevicePixels(inWindow, ratio);
@@ -103,6 +106,23 @@ bool MeasureArea::screenShowsColor() const {
   const QRect cut = whole.translated(-(QPointF(inWindow.topLeft()) * ratio).toPoint());
   const QImage grabbed = pixels.toImage();
   return grabbed.rect().contains(cut) && ShowsOnly(grabbed, cut, color_, ReadBackTolerance(*screen));
+}
+
+// The part of the patch on the window's screen, in the top-level window's
+// logical pixels; empty without a screen.
+QRect MeasureArea::patchOnScreen() const {
+  const QWidget* top = window();
+  const QWindow* native = top->windowHandle();
+  QScreen* screen = native ? native->screen() : nullptr;
+  if (!screen) return QRect();
+  const QRect patch = patchRect();
+  const QRect shown = QRect(mapToGlobal(patch.topLeft()), patch.size()) & screen->geometry();
+  return shown.isEmpty() ? QRect() : QRect(top->mapFromGlobal(shown.topLeft()), shown.size());
+}
+
+QRect MeasureArea::patchDevicePixels() const {
+  const QRect inWindow = patchOnScreen();
+  return inWindow.isEmpty() ? QRect() : WholeDevicePixels(inWindow, window()->windowHandle()->devicePixelRatio());
 }
 
 QRect MeasureArea::patchRect() const { return clear_.isNull() ? rect() : clear_ & rect(); }

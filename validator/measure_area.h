@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QRect>
+#include <functional>
 
 class MeasureArea : public QFrame {
   Q_OBJECT
@@ -22,15 +23,20 @@ class MeasureArea : public QFrame {
   // included, not the area's buffer (the offscreen platform, which has no
   // screen, gives the window's own); where the platform gives no one the
   // screen's pixels, the window system's word that the window is exposed
-  // has to do (true).
-  bool screenShowsColor() const;
+  // has to do (true).  Read is called once the pixels are read, before
+  // they are compared.
+  bool screenShowsColor(const std::function<void()>& read = {}) const;
   // Where the colour shows through the overlay, in the area's pixels.
   QRect patchRect() const;
+  // The device pixels that the part of the patch on the screen covers
+  // whole, in the top-level window's device pixels; empty off the screen.
+  QRect patchDevicePixels() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect patchOnScreen() const;
   QImage overlay_;
   QImage target_;
   QRect clear_;  // the overlay's clear middle

@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSettings>
@@ -28,29 +28,45 @@ constexpr Qt::WindowFlags kFlags = Qt::Window | Qt::WindowSystemMenuHint | Qt::W
 // as not shown.
 constexpr int kScreenLooks = 25;
 constexpr int kLookMilliseconds = 20;
-// The pause between two looks while a colour is read (WatchPause).
-constexpr std::chrono::milliseconds kWatchPause(20);
-constexpr int kWatchCostShare = 8;
 // After the reading the window is watched a little longer, so that the
 // window system's word of a window that left the patch during the reading
 // arrives before the reading counts.
-constexpr std::chrono::milliseconds kConfirmPause = 2 * kWatchPause;
+constexpr std::chrono::milliseconds kConfirmPause(40);
+// Once the colour is lost, the window system and its manager have this
+// long to tell what happened (minimised, moved, rolled up) before the
+// run's stop is told.
+constexpr std::chrono::milliseconds kJudgeAfter(250);
+
+// What the window system's word of the desktop's windows tells first.
+StopCause SeenIn(WindowChange change) {
+  switch (change) {
+    case WindowChange::FrameHidden:
+      return StopCause::ColoursOffScreen;
+    case WindowChange::FrameMoved:
+      return StopCause::WindowMoved;
+    case WindowChange::FrameRolledUp:
+      return StopCause::RolledUp;
+    case WindowChange::Covered:
+      break;
+  }
+  return StopCause::Covered;
+}
 
 QString MeasureText(const char* text) { return QCoreApplication::translate("MeasureWindow", text); }
 
 }  // namespace
 
-std::chrono::milliseconds WatchPause(std::chrono::milliseconds look) {
-  return std::max(kWatchPause, kWatchCostShare * look);
-}
-
 MeasureWindow::MeasureWindow(QWidget* parent, Model& model, const QString& prompt)
     : QWidget(parent, kFlags),
       model_(model),
       watch_(new QTimer(this)),
-      changes_([this] { StopRun(StopCause::PatchNotShown); }) {
-  watch_->setSingleShot(true);
+      judge_(new QTimer(this)),
+      changes_([this](WindowChange change) { Lose(SeenIn(change)); }) {
+  watch_->setTimerType(Qt::PreciseTimer);
+  watch_->setInterval(kWatchInterval);
   connect(watch_, &QTimer::timeout, this, &MeasureWindow::WatchLook);
+  judge_->setSingleShot(true);
+  connect(judge_, &QTimer::timeout, this, &MeasureWindow::JudgeLoss);
   BuildForm();
   move(10, 10);
   QSettings settings;
@@ -192,32 +208,43 @@ void MeasureWindow::receiveMessage(Messages::Type xMessage) {
 }
 
 // The painted colour counts only where the instrument sees it: the window
-// shown, not minimised, exposed, its patch where it lay when the run's
+// shown, not minimised, exposed, at a scale of 1 or more (below it Qt
+// does not draw the patch area where the window's own geometry puts it:
+// the screen shows the window's grey there), its patch where it lay when
+// the run's
 // first colour was shown, and the screen there showing the colour all over
 // the patch.  A window the system has not exposed yet (just shown) gets
 // the acknowledgement once it is; anything else stops the run.  Once
 // acknowledged, the colour is watched until its reading is confirmed.
 void MeasureWindow::AcknowledgeWhenOnScreen() {
   acknowledgePending_ = false;
-  if (!measuring_) return;
+  if (!measuring_ || lost_) return;
   if (!isVisible() || isMinimized())
-    StopRun(StopCause::ColoursOffScreen);
+    Lose(StopCause::ColoursOffScreen);
   else if (!windowHandle() || !windowHandle()->isExposed())
     acknowledgePending_ = true;
+  else if (windowHandle()->devicePixelRatio() < 1)
+    StopRun(StopCause::ScaleTooSmall);
   else if (PatchMoved())
-    StopRun(StopCause::WindowMoved);
-  else if (!measureArea->screenShowsColor())
+    Lose(StopCause::WindowMoved);
+  else if (!SeesColour())
     LookAgainLater();
   else
     Watch();
 }
 
-// What keeps the colour shown from the instrument now, if anything.
-std::optional<StopCause> MeasureWindow::PatchFault() {
+// What keeps the window's colour from the instrument now, if anything.
+std::optional<StopCause> MeasureWindow::WindowFault() {
   if (!isVisible() || isMinimized() || !windowHandle() || !windowHandle()->isExposed())
     return StopCause::ColoursOffScreen;
   if (PatchMoved()) return StopCause::WindowMoved;
-  if (!measureArea->screenShowsColor()) return StopCause::PatchNotShown;
+  return std::nullopt;
+}
+
+// The same, or a screen that does not show the colour all over the patch.
+std::optional<StopCause> MeasureWindow::PatchFault() {
+  if (const std::optional<StopCause> fault = WindowFault()) return fault;
+  if (!SeesColour()) return StopCause::PatchNotShown;
   return std::nullopt;
 }
 
@@ -231,47 +258,118 @@ QRect MeasureWindow::PatchPlace() const { return QRect(measureArea->mapToGlobal(
 
 void MeasureWindow::LookAgainLater() {
   if (++screenLooks_ > kScreenLooks)
-    StopRun(StopCause::PatchNotShown);
+    Lose(StopCause::PatchNotShown);
   else
     QTimer::singleShot(kLookMilliseconds, this, &MeasureWindow::AcknowledgeWhenOnScreen);
 }
 
 void MeasureWindow::Watch() {
   watching_ = true;
+  gaps_.Begin(lastLookStart_);
   const QRect patch = measureArea->patchRect();
   changes_.Arm(*this, QRect(measureArea->mapToGlobal(patch.topLeft()), patch.size()));
+  watchedThere_ = screenWatch_.Start(winId(), measureArea->patchDevicePixels(), measureArea->color(), kWatchInterval,
+                                     lastLookStart_);
   model_.AcknowledgeColor();
-  watch_->start(kWatchPause);
+  watch_->start();
 }
 
+// Where a thread of its own looks at the screen, the window asks what it
+// saw and looks at itself (shown, where it was); else it looks itself.
 void MeasureWindow::WatchLook() {
   if (!measuring_ || !watching_) return;
-  QElapsedTimer look;
-  look.start();
-  if (!LookNow()) return;
-  watch_->start(WatchPause(std::chrono::milliseconds(look.elapsed())));
+  if (!watchedThere_) {
+    LookNow();
+  } else if (screenWatch_.Lost()) {
+    Lose(StopCause::PatchNotShown);
+  } else if (const std::optional<StopCause> fault = WindowFault()) {
+    Lose(*fault);
+  }
+}
+
+void MeasureWindow::StopScreenWatch() {
+  if (watchedThere_) gaps_ = screenWatch_.Stop();
+  watchedThere_ = false;
 }
 
 // A colour that was on the screen and is not any more was covered, rolled
 // up or moved: there are no second looks.
 bool MeasureWindow::LookNow() {
   const std::optional<StopCause> fault = PatchFault();
-  if (fault) StopRun(*fault);
+  if (fault) Lose(*fault);
   return !fault;
+}
+
+// One look at the screen under the patch, kept among the reading's looks
+// from its start until its pixels were read.
+bool MeasureWindow::SeesColour() {
+  lastLookStart_ = LookGaps::Clock::now();
+  std::optional<LookGaps::Clock::time_point> read;
+  const bool shown = measureArea->screenShowsColor([&] { read = LookGaps::Clock::now(); });
+  if (!watchedThere_) gaps_.Looked(lastLookStart_, read.value_or(LookGaps::Clock::now()));
+  return shown;
 }
 
 // The reading is over: the colour must still be there, and stay there
 // until the window system has told everything that happened meanwhile.
 void MeasureWindow::ConfirmReading() {
-  if (LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
+  if (watching_ && LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
 }
 
+// A reading whose looks lay too far apart is taken again, on a screen
+// that other programs draw on (the offscreen platform's shows the window
+// alone: no look there can miss a cover).
 void MeasureWindow::Confirm() {
   if (!measuring_ || !watching_ || !LookNow()) return;
+  const bool lost = watchedThere_ && screenWatch_.Lost();
+  StopScreenWatch();
+  if (lost) {
+    Lose(StopCause::PatchNotShown);
+    return;
+  }
   watching_ = false;
   watch_->stop();
   changes_.Disarm();
-  model_.AcknowledgeColor();
+  if (gaps_.Largest() > kLargestGap && QGuiApplication::platformName() != "offscreen")
+    model_.RetakeReading();
+  else
+    model_.AcknowledgeColor();
+}
+
+// The colour is no longer under the instrument: nothing more is
+// acknowledged, and the run stops once the window system has told what
+// happened (its word is still heard meanwhile).  A cause it told outranks
+// a screen that only showed something else, and that one a window merely
+// hidden.
+void MeasureWindow::Lose(StopCause seen) {
+  if (!measuring_) return;
+  watching_ = false;
+  acknowledgePending_ = false;
+  watch_->stop();
+  StopScreenWatch();
+  const auto rank = [](StopCause cause) {
+    return cause == StopCause::PatchNotShown ? 0 : cause == StopCause::ColoursOffScreen ? 1 : 2;
+  };
+  if (!lost_ || rank(seen) > rank(*lost_)) lost_ = seen;
+  if (!judge_->isActive()) judge_->start(kJudgeAfter);
+}
+
+void MeasureWindow::JudgeLoss() {
+  if (lost_) StopRun(CauseOf(*lost_));
+}
+
+// What the window manager says of the window now comes first: rolled up,
+// on a desktop not shown, minimised (a window manager may call the other
+// two minimised as well), moved; then what was seen, a screen that showed
+// something else told as a window over the patch where one lies there.
+StopCause MeasureWindow::CauseOf(StopCause seen) const {
+  const FrameState frame = changes_.State(*this);
+  if (frame.rolledUp) return StopCause::RolledUp;
+  if (frame.otherDesktop) return StopCause::OtherDesktop;
+  if (isMinimized() || frame.minimised) return StopCause::Minimised;
+  if (!patchPlace_.isNull() && PatchPlace() != patchPlace_) return StopCause::WindowMoved;
+  if (seen == StopCause::PatchNotShown && changes_.CoveredNow()) return StopCause::Covered;
+  return seen;
 }
 
 void MeasureWindow::StopRun(StopCause cause) {
@@ -279,7 +377,10 @@ void MeasureWindow::StopRun(StopCause cause) {
   measuring_ = false;
   acknowledgePending_ = false;
   watching_ = false;
+  lost_.reset();
+  judge_->stop();
   watch_->stop();
+  StopScreenWatch();
   changes_.Disarm();
   pmStartButton->setEnabled(false);
   model_.StopMeasurement(cause);
@@ -320,7 +421,7 @@ void MeasureWindow::showEvent(QShowEvent* event) {
 bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == windowHandle() && measuring_) {
     if (!windowHandle()->isExposed())
-      StopRun(StopCause::ColoursOffScreen);
+      Lose(StopCause::ColoursOffScreen);
     else if (watching_)
       LookNow();
     else if (acknowledgePending_)
@@ -332,7 +433,7 @@ bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
 // Minimised or hidden by the window system during a run, its colours are
 // no longer under the instrument.
 void MeasureWindow::hideEvent(QHideEvent* event) {
-  StopRun(StopCause::ColoursOffScreen);
+  Lose(StopCause::ColoursOffScreen);
   QSettings settings;
   settings.setValue("MeasureWindow/Left", x());
   settings.setValue("MeasureWindow/Top", y());
@@ -344,5 +445,5 @@ void MeasureWindow::hideEvent(QHideEvent* event) {
 // Moved during a run, its colours leave the instrument.
 void MeasureWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  if (measuring_ && !patchPlace_.isNull() && PatchMoved()) StopRun(StopCause::WindowMoved);
+  if (measuring_ && !patchPlace_.isNull() && PatchMoved()) Lose(StopCause::WindowMoved);
 }

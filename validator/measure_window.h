@@ -20,17 +20,22 @@
 #include "validator/message_broker.h"
 #include "validator/model.h"
 #include "validator/profile_fitness.h"
+#include "validator/screen_pixels.h"
 #include "validator/window_changes.h"
 
 class Area;
 class MeasureArea;
 
 // While a colour is read, the window looks at the screen under its patch
-// again this long after a look that took the given time: 20 ms, about a
-// refresh of a desktop that composes, or where a look takes longer (a
-// scaled screen has more pixels) eight times the look, so that the looks
-// take at most a ninth of the time.
-std::chrono::milliseconds WatchPause(std::chrono::milliseconds look);
+// this often; a reading counts only if no two looks in it lay further
+// apart than the largest gap, from the start of one to the end of the
+// next, so that no cover that long passes unseen between them however
+// long a look takes (a reading of 0.5 s changes by 5 % at most under a
+// shorter one, the shortest a display shows at all takes a refresh, 17 ms).
+// Otherwise the computer was too busy to watch it, and the colour is read
+// again.
+constexpr std::chrono::milliseconds kWatchInterval(10);
+constexpr std::chrono::milliseconds kLargestGap(25);
 
 class MeasureWindow : public QWidget {
   Q_OBJECT
@@ -46,6 +51,8 @@ class MeasureWindow : public QWidget {
   bool runGoesOn() const { return runGoesOn_; }
   // The colour shown is acknowledged and watched until its reading ends.
   bool colourWatched() const { return watching_; }
+  // The looks at the screen while the colour shown last was read.
+  const LookGaps& looks() const { return gaps_; }
 
  signals:
   void runGoesOnChanged();
@@ -67,16 +74,22 @@ class MeasureWindow : public QWidget {
   void RetranslateForm();
   void Close();
   void AcknowledgeWhenOnScreen();
+  std::optional<StopCause> WindowFault();
   std::optional<StopCause> PatchFault();
+  void StopScreenWatch();
   bool PatchMoved();
   QRect PatchPlace() const;
   void LookAgainLater();
   void Watch();
   void WatchLook();
   bool LookNow();
+  bool SeesColour();
   void ConfirmReading();
   void Confirm();
   void SetRunGoesOn(bool goesOn);
+  void Lose(StopCause seen);
+  void JudgeLoss();
+  StopCause CauseOf(StopCause seen) const;
   void StopRun(StopCause cause);
   void RefuseProfile(ProfileFitness fitness, const QString& profile);
 
@@ -90,6 +103,16 @@ class MeasureWindow : public QWidget {
   // reading: the screen is looked at all the while.
   bool watching_ = false;
   QTimer* watch_ = nullptr;
+  LookGaps gaps_;
+  LookGaps::Clock::time_point lastLookStart_;
+  // Where the window system allows, the screen is looked at from a thread
+  // of its own while a colour is read, held up by nothing the window does.
+  ScreenWatch screenWatch_;
+  bool watchedThere_ = false;
+  // The colour was lost from the instrument: the run stops once the window
+  // system has told what happened, with the cause told so far.
+  std::optional<StopCause> lost_;
+  QTimer* judge_ = nullptr;
   // Meanwhile the window system's word of other windows coming over the
   // patch is heard as well: on a desktop that composes, the window is not
   // told (no expose), and a look between two may miss a short cover.

@@ -149,9 +149,29 @@ void Model::AcknowledgeColor() {
   colorAcknowledged_ = true;
 }
 
+void Model::RetakeReading() {
+  Lock hold(controllerLock_);
+  colorAcknowledged_ = true;
+  retake_ = true;
+}
+
 RunOutcome Model::GetRunOutcome() {
   Lock hold(controllerLock_);
   return runOutcome_;
+}
+
+// Shows the colour and reads it until a reading counts.
+template <typename Read>
+auto Model::ReadWhileShown(const RGBTriple& colour, Read read) {
+  for (int retakes = 0;; ++retakes) {
+    ShowColorAndWait(colour);
+    auto reading = read();
+    if (ConfirmColorShown()) return reading;
+    if (retakes == kRetakes) {
+      StopMeasurement(StopCause::TooBusy);
+      throw RuntimeException(kThreadStopped, "");
+    }
+  }
 }
 
 // The whole run is measured in memory and stored in one transaction when
@@ -164,11 +184,10 @@ void Model::MeasurementRun() {
     const std::string instrument = DetectInstrument() + "/" + GetInstrumentSerialNumber();
     const std::vector<RGBTriple> colours = ColoursToMeasure();
     StartSequence(instrument);
-    if (::GetInstrumentKind() == 4) {
-      ShowColorAndWait(RGBTriple{255, 255, 255});
+    if (::GetInstrumentKind() == 4) ReadWhileShown(RGBTriple{255, 255, 255}, [] {
       CalibrateInstrument();
-      ConfirmColorShown();
-    }
+      return true;
+    });
     MeasureWhiteAndBlack();
     for (const RGBTriple& colour : colours) MeasureColor(colour);
     FinishRun();
@@ -193,15 +212,20 @@ void Model::ShowColorAndWait(const RGBTriple& colour) {
 }
 
 // A reading counts only when the colour stayed on the screen while it was
-// taken: the measure window confirms it, or stops the run.
-void Model::ConfirmColorShown() {
+// taken: the measure window confirms it, asks for it again, or stops the
+// run.  True when it counts.
+bool Model::ConfirmColorShown() {
   {
     Lock hold(controllerLock_);
     colorAcknowledged_ = false;
+    retake_ = false;
   }
   MessageBroker::Post(Messages::ColorMeasured);
   AwaitAcknowledgement();
+  Lock hold(controllerLock_);
+  return !retake_;
 }
+
 
 void Model::AwaitAcknowledgement() {
   for (;;) {
@@ -216,12 +240,8 @@ void Model::AwaitAcknowledgement() {
 
 // After white and black the growing run is the current sequence.
 void Model::MeasureWhiteAndBlack() {
-  ShowColorAndWait(RGBTriple{255, 255, 255});
-  const auto white = MeanEmissionXYZ(kWhiteReadings);
-  ConfirmColorShown();
-  ShowColorAndWait(RGBTriple{0, 0, 0});
-  const auto black = MeasureEmissionXYZ();
-  ConfirmColorShown();
+  const auto white = ReadWhileShown(RGBTriple{255, 255, 255}, [] { return MeanEmissionXYZ(kWhiteReadings); });
+  const auto black = ReadWhileShown(RGBTriple{0, 0, 0}, [] { return MeasureEmissionXYZ(); });
   {
     Lock hold(controllerLock_);
     runSequence_->SetWhitePoint(white);
@@ -258,9 +278,7 @@ void Model::StartSequence(const std::string& instrument) {
 // A stop asked for while the instrument read (the colour may have left the
 // screen meanwhile) ends the run without the reading.
 void Model::MeasureColor(const RGBTriple& triple) {
-  ShowColorAndWait(triple);
-  const auto xyz = MeasureEmissionXYZ();
-  ConfirmColorShown();
+  const auto xyz = ReadWhileShown(triple, [] { return MeasureEmissionXYZ(); });
   {
     Lock hold(controllerLock_);
     if (stopMeasurement_) throw RuntimeException(kThreadStopped, "");

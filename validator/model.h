@@ -33,13 +33,29 @@
 // to be stored again or at least read.
 enum class RunState { None, Running, Finished, Failed, Stopped, NotStored };
 
-// Why a run was stopped: the user asked for it (Stop, Escape), closed its
-// measure window, or its colours left the screen under the instrument: the
-// measure window minimised, hidden or no longer exposed, moved from where
-// it lay when the run's first colour was shown, or the screen did not show
-// the colour all over its patch area (another window over it, the window
-// rolled up).
-enum class StopCause { User, WindowClosed, ColoursOffScreen, WindowMoved, PatchNotShown };
+// Why a run was stopped: the user asked for it (Stop, Escape) or closed
+// its measure window; its colours left the screen under the instrument:
+// the measure window hidden or no longer exposed, minimised, on a desktop
+// not shown, moved from where it lay when the run's first colour was
+// shown, rolled up to its title bar, another window over its patch area,
+// or the screen did not show the colour all over it for another reason
+// (something drawn over it); the display's scale was below 1, at which
+// the window cannot show its patch area whole; or the computer was too
+// busy for the window to watch its patch while a colour was read, again
+// and again.
+enum class StopCause {
+  User,
+  WindowClosed,
+  ColoursOffScreen,
+  WindowMoved,
+  PatchNotShown,
+  Minimised,
+  OtherDesktop,
+  RolledUp,
+  Covered,
+  ScaleTooSmall,
+  TooBusy
+};
 
 struct RunOutcome {
   RunState state = RunState::None;
@@ -79,6 +95,11 @@ class Model {
   void StopMeasurement(StopCause cause = StopCause::User);
   RGBTriple GetColorToShow();
   void AcknowledgeColor();
+  // The colour's reading just taken is not to be trusted (the window could
+  // not watch its patch often enough): it is taken again, and the run is
+  // stopped as too busy when that happens kRetakes times over for one colour.
+  void RetakeReading();
+  static constexpr int kRetakes = 4;
   RunOutcome GetRunOutcome();
   // Stores the finished run that the history did not take (NotStored);
   // returns the outcome, Finished when it is stored now.
@@ -110,7 +131,9 @@ class Model {
   void PollDevice();
   void MeasurementRun();
   void ShowColorAndWait(const RGBTriple& colour);
-  void ConfirmColorShown();
+  bool ConfirmColorShown();
+  template <typename Read>
+  auto ReadWhileShown(const RGBTriple& colour, Read read);
   void AwaitAcknowledgement();
   std::vector<RGBTriple> ColoursToMeasure();
   void StartSequence(const std::string& instrument);
@@ -137,6 +160,7 @@ class Model {
   std::shared_ptr<HistoryViewMode> historyViewMode_;
   RGBTriple colorToShow_;
   bool colorAcknowledged_ = false;
+  bool retake_ = false;  // the reading acknowledged last is taken again
   std::shared_ptr<File> monitorProfile_;
   RunOutcome runOutcome_;
   // The run is being stored: its id and creation time are the database

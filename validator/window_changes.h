@@ -8,31 +8,63 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 
 class QWidget;
 
-// While armed, tells (once) of any change that may have brought something
-// over a place of a window on the screen or taken the place off it:
-// another top-level window mapped, moved, resized, raised or restacked
-// where it meets the place (or where that cannot be told), the window's
-// own frame unmapped, rolled up or lowered under a window that meets the
-// place.  Where the window system gives no such word, it tells nothing.
+// What the window system told: a window that shows something now lies
+// over the place, above the window; or the window's own frame was
+// unmapped, moved, shrunk off the place (rolled up) or lowered.
+enum class WindowChange { Covered, FrameHidden, FrameMoved, FrameRolledUp };
+
+// What the window manager says of the window: minimised, on a desktop
+// that is not shown, rolled up to its title bar.
+struct FrameState {
+  bool minimised = false;
+  bool otherDesktop = false;
+  bool rolledUp = false;
+};
+
+// The window watched, as the window system knows it: its own top-level
+// window (its frame, where a window manager gives one), where that lay
+// when armed, and the place watched, in the window system's pixels; and
+// where the window system last placed the root window's children that it
+// told of since the window first listened.
+struct WatchedPlace {
+  uint32_t frame = 0;
+  QRect frameAt;
+  QRect place;
+  std::unordered_map<uint32_t, QRect> placed;
+};
+
+// While armed, tells of each change that brought something over a
+// place of a window on the screen or took the place off it: another
+// top-level window mapped, moved, resized, raised or restacked so that it
+// lies over the place above the window, viewable, able to show pixels
+// (not input-only) and with a shape that meets the place (a window gone
+// before it is asked about is judged by where the window system last
+// placed it: one that was never over the place covers nothing); the
+// window's own frame unmapped, moved, rolled up or lowered under a window
+// that covers the place.  Where the window system gives no such word, it
+// tells nothing.
 class WindowChanges : public QAbstractNativeEventFilter {
  public:
-  explicit WindowChanges(std::function<void()> covered);
+  explicit WindowChanges(std::function<void(WindowChange)> changed);
   ~WindowChanges() override;
   WindowChanges(const WindowChanges&) = delete;
   WindowChanges& operator=(const WindowChanges&) = delete;
   // The place in the screen's logical pixels.
   void Arm(const QWidget& window, const QRect& place);
   void Disarm();
+  // Whether a window now covers the place given when armed last.
+  bool CoveredNow() const;
+  FrameState State(const QWidget& window) const;
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
  private:
-  void Tell();
+  void Tell(WindowChange change);
 
-  std::function<void()> covered_;
+  std::function<void(WindowChange)> changed_;
   bool armed_ = false;
-  uint32_t frame_ = 0;  // the window's own top-level window (its frame, where a window manager gives one)
-  QRect place_;         // in the window system's pixels
+  WatchedPlace watched_;
 };

@@ -1,23 +1,20 @@
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "validator/window_changes.h"
+#include "validator/xcb_reply.h"
 
 namespace {
-
-template <typename Reply>
-using Owned = std::unique_ptr<Reply, decltype(&free)>;
-
-xcb_connection_t* Connection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
 
 xcb_window_t Root(xcb_connection_t* connection) {
   return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -27,7 +24,7 @@ xcb_window_t Root(xcb_connection_t* connection) {
 // toolkit asked of the root window itself.
 void HearTopLevelWindows(xcb_connection_t* connection) {
   const xcb_window_t root = Root(connection);
-  const Owned<xcb_get_window_attributes_reply_t> attributes(
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &free);
   const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   if (attributes && attributes->your_event_mask == mask) return;
@@ -39,7 +36,7 @@ void HearTopLevelWindows(xcb_connection_t* connection) {
 xcb_window_t TopLevel(xcb_connection_t* connection, xcb_window_t window) {
   const xcb_window_t root = Root(connection);
   for (;;) {
-    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
                                              &free);
     if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) return window;
     window = tree->parent;
@@ -50,79 +47,175 @@ QRect Outline(int x, int y, int width, int height, int border) {
   return QRect(x, y, width + 2 * border, height + 2 * border);
 }
 
-// Where a child of the root window lies, border included; empty when it
-// is gone.
-QRect Geometry(xcb_connection_t* connection, xcb_window_t window) {
-  const Owned<xcb_get_geometry_reply_t> geometry(
+// Where a child of the root window lies, border included, and where its
+// own pixels begin; none when it is gone.
+struct Placement {
+  QRect outline;
+  QPoint origin;
+};
+std::optional<Placement> Placed(xcb_connection_t* connection, xcb_window_t window) {
+  const XcbReply<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &free);
-  return geometry ? Outline(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width)
-                  : QRect();
+  if (!geometry) return std::nullopt;
+  const int border = geometry->border_width;
+  return Placement{Outline(geometry->x, geometry->y, geometry->width, geometry->height, border),
+                   QPoint(geometry->x + border, geometry->y + border)};
 }
 
-// Whether the window is shown; true also when that cannot be told (gone).
-bool MayShow(xcb_connection_t* connection, xcb_window_t window) {
-  const Owned<xcb_get_window_attributes_reply_t> attributes(
+// Whether the window's shape meets the place (a window without a shape of
+// its own has its rectangle as its shape; an empty shape shows nothing).
+bool ShapeMeets(xcb_connection_t* connection, xcb_window_t window, const Placement& at, const QRect& place) {
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+  if (!shape || !shape->present) return true;
+  const XcbReply<xcb_shape_get_rectangles_reply_t> reply(
+      xcb_shape_get_rectangles_reply(
+          connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_BOUNDING), nullptr),
+      &free);
+  if (!reply) return false;
+  const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+  const int count = xcb_shape_get_rectangles_rectangles_length(reply.get());
+  return std::any_of(rectangles, rectangles + count, [&](const xcb_rectangle_t& r) {
+    return QRect(at.origin.x() + r.x, at.origin.y() + r.y, r.width, r.height).intersects(place);
+  });
+}
+
+// Whether the window shows pixels over the place: viewable, not input-only,
+// its shape meeting the place.  A window that is gone shows nothing.
+bool ShowsOver(xcb_connection_t* connection, xcb_window_t window, const QRect& place) {
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &free);
-  return !attributes || attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+      attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+    return false;
+  const std::optional<Placement> at = Placed(connection, window);
+  return at && at->outline.intersects(place) && ShapeMeets(connection, window, *at, place);
 }
 
-// Whether a window at that place (empty: unknown) may show over the place.
-bool MayCover(xcb_connection_t* connection, xcb_window_t window, const QRect& at, const QRect& place) {
-  if (!at.isEmpty() && !at.intersects(place)) return false;
-  return at.isEmpty() || MayShow(connection, window);
-}
-
-// Whether a window stacked above the frame is shown over the place.
-bool CoveredAbove(xcb_connection_t* connection, xcb_window_t frame, const QRect& place) {
-  const Owned<xcb_query_tree_reply_t> tree(
+// The root window's children from the bottom of the stack to its top.
+std::vector<xcb_window_t> Stacked(xcb_connection_t* connection) {
+  const XcbReply<xcb_query_tree_reply_t> tree(
       xcb_query_tree_reply(connection, xcb_query_tree(connection, Root(connection)), nullptr), &free);
-  if (!tree) return true;
+  if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  const std::vector<xcb_window_t> stacked(children, children + xcb_query_tree_children_length(tree.get()));
-  bool above = false;
-  for (const xcb_window_t window : stacked) {
-    if (above && MayCover(connection, window, Geometry(connection, window), place)) return true;
-    above = above || window == frame;
-  }
-  return !above;
+  return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
 }
 
-// What the event tells of the place: true when something may have come
-// over it or the frame may have left it.
-bool Changed(xcb_connection_t* connection, const xcb_generic_event_t& event, xcb_window_t frame,
-             const QRect& place) {
+// Whether the window lies above the frame in the stack (a frame not among
+// the root window's children lies under every one).
+bool Above(xcb_connection_t* connection, xcb_window_t window, xcb_window_t frame) {
+  const std::vector<xcb_window_t> stacked = Stacked(connection);
+  const auto own = std::find(stacked.begin(), stacked.end(), frame);
+  return own == stacked.end() || std::find(own, stacked.end(), window) != stacked.end();
+}
+
+// Whether a window stacked above the frame shows over the place.
+bool CoveredAbove(xcb_connection_t* connection, xcb_window_t frame, const QRect& place) {
+  const std::vector<xcb_window_t> stacked = Stacked(connection);
+  const auto own = std::find(stacked.begin(), stacked.end(), frame);
+  if (own == stacked.end()) return true;
+  return std::any_of(own + 1, stacked.end(), [&](xcb_window_t window) { return ShowsOver(connection, window, place); });
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const XcbReply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr), &free);
+  return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// A 32-bit property's values (windows, atoms, numbers).
+std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window, const char* name) {
+  const XcbReply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(
+          connection, xcb_get_property(connection, 0, window, Atom(connection, name), XCB_ATOM_ANY, 0, 64), nullptr),
+      &free);
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+bool HasState(xcb_connection_t* connection, const std::vector<uint32_t>& states, const char* state) {
+  return std::find(states.begin(), states.end(), Atom(connection, state)) != states.end();
+}
+
+// Keeps where the window system places the root window's children.
+void Track(const xcb_generic_event_t& event, std::unordered_map<uint32_t, QRect>& placed) {
   switch (event.response_type & ~0x80) {
-    case XCB_MAP_NOTIFY: {
-      const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-      return map.window != frame && MayCover(connection, map.window, Geometry(connection, map.window), place);
+    case XCB_CREATE_NOTIFY: {
+      const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
+      placed[create.window] = Outline(create.x, create.y, create.width, create.height, create.border_width);
+      break;
     }
-    case XCB_UNMAP_NOTIFY:
-      return reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window == frame;
     case XCB_CONFIGURE_NOTIFY: {
       const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-      const QRect at =
+      placed[configure.window] =
           Outline(configure.x, configure.y, configure.width, configure.height, configure.border_width);
-      if (configure.window == frame) return !at.contains(place) || CoveredAbove(connection, frame, place);
-      return MayCover(connection, configure.window, at, place);
+      break;
+    }
+    case XCB_DESTROY_NOTIFY:
+      placed.erase(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+      break;
+    default:
+      break;
+  }
+}
+
+// Whether the window, which is not the frame, shows over the place above it.
+bool CoversAbove(xcb_connection_t* connection, xcb_window_t window, const WatchedPlace& watched) {
+  return ShowsOver(connection, window, watched.place) && Above(connection, window, watched.frame);
+}
+
+// A window mapped over the place: one still there covers it where it
+// shows above the frame; one already gone, where it was placed.
+bool MappedOver(xcb_connection_t* connection, xcb_window_t window, const WatchedPlace& watched) {
+  if (Placed(connection, window)) return CoversAbove(connection, window, watched);
+  const auto placed = watched.placed.find(window);
+  return placed != watched.placed.end() && placed->second.intersects(watched.place);
+}
+
+// What the frame's new place tells: moved, shrunk off the place (rolled
+// up to its title bar) or lowered under a window over the place.
+std::optional<WindowChange> FrameChanged(xcb_connection_t* connection, const QRect& at, const WatchedPlace& watched) {
+  if (at.topLeft() != watched.frameAt.topLeft()) return WindowChange::FrameMoved;
+  if (!at.contains(watched.place)) return WindowChange::FrameRolledUp;
+  if (CoveredAbove(connection, watched.frame, watched.place)) return WindowChange::Covered;
+  return std::nullopt;
+}
+
+std::optional<WindowChange> Changed(xcb_connection_t* connection, const xcb_generic_event_t& event,
+                                    const WatchedPlace& watched) {
+  const auto covered = [](bool over) { return over ? std::optional(WindowChange::Covered) : std::nullopt; };
+  switch (event.response_type & ~0x80) {
+    case XCB_MAP_NOTIFY: {
+      const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+      return covered(window != watched.frame && MappedOver(connection, window, watched));
+    }
+    case XCB_UNMAP_NOTIFY:
+      if (reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window != watched.frame) return std::nullopt;
+      return WindowChange::FrameHidden;
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+      const QRect at = Outline(configure.x, configure.y, configure.width, configure.height, configure.border_width);
+      if (configure.window == watched.frame) return FrameChanged(connection, at, watched);
+      return covered(CoversAbove(connection, configure.window, watched));
     }
     case XCB_CIRCULATE_NOTIFY: {
-      const auto& circulate = reinterpret_cast<const xcb_circulate_notify_event_t&>(event);
-      if (circulate.window == frame) return CoveredAbove(connection, frame, place);
-      return MayCover(connection, circulate.window, Geometry(connection, circulate.window), place);
+      const xcb_window_t window = reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window;
+      if (window == watched.frame) return covered(CoveredAbove(connection, watched.frame, watched.place));
+      return covered(CoversAbove(connection, window, watched));
     }
     case XCB_REPARENT_NOTIFY: {
       const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-      return reparent.parent == Root(connection) && reparent.window != frame &&
-             MayCover(connection, reparent.window, Geometry(connection, reparent.window), place);
+      return covered(reparent.parent == Root(connection) && reparent.window != watched.frame &&
+                     CoversAbove(connection, reparent.window, watched));
     }
     default:
-      return false;
+      return std::nullopt;
   }
 }
 
 }  // namespace
 
-WindowChanges::WindowChanges(std::function<void()> covered) : covered_(std::move(covered)) {
+WindowChanges::WindowChanges(std::function<void(WindowChange)> changed) : changed_(std::move(changed)) {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -133,29 +226,57 @@ WindowChanges::~WindowChanges() {
 // The window system counts in device pixels from the screen's corner; a
 // pixel more all round takes in the patch's edge at any scale.
 void WindowChanges::Arm(const QWidget& window, const QRect& place) {
-  xcb_connection_t* connection = Connection();
+  xcb_connection_t* connection = QtXcbConnection();
   const QWindow* native = window.windowHandle();
   if (!connection || !native) return;
   HearTopLevelWindows(connection);
-  frame_ = TopLevel(connection, xcb_window_t(native->winId()));
+  watched_.frame = TopLevel(connection, xcb_window_t(native->winId()));
+  const std::optional<Placement> frame = Placed(connection, watched_.frame);
+  watched_.frameAt = frame ? frame->outline : QRect();
   const qreal ratio = native->devicePixelRatio();
-  place_ = QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio).toAlignedRect().adjusted(-1, -1, 1, 1);
+  watched_.place = QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio).toAlignedRect().adjusted(-1, -1, 1, 1);
   armed_ = true;
 }
 
 void WindowChanges::Disarm() { armed_ = false; }
 
+bool WindowChanges::CoveredNow() const {
+  xcb_connection_t* connection = QtXcbConnection();
+  return connection && watched_.frame && CoveredAbove(connection, watched_.frame, watched_.place);
+}
+
+FrameState WindowChanges::State(const QWidget& window) const {
+  xcb_connection_t* connection = QtXcbConnection();
+  const QWindow* native = window.windowHandle();
+  if (!connection || !native) return {};
+  const auto client = xcb_window_t(native->winId());
+  const std::vector<uint32_t> states = Property(connection, client, "_NET_WM_STATE");
+  const std::vector<uint32_t> icccm = Property(connection, client, "WM_STATE");
+  constexpr uint32_t kIconic = 3, kAllDesktops = 0xFFFFFFFF;
+  const std::vector<uint32_t> desktop = Property(connection, client, "_NET_WM_DESKTOP");
+  const std::vector<uint32_t> shown = Property(connection, Root(connection), "_NET_CURRENT_DESKTOP");
+  FrameState state;
+  state.minimised = HasState(connection, states, "_NET_WM_STATE_HIDDEN") || (!icccm.empty() && icccm[0] == kIconic);
+  state.otherDesktop =
+      !desktop.empty() && !shown.empty() && desktop[0] != kAllDesktops && desktop[0] != shown[0];
+  state.rolledUp = HasState(connection, states, "_NET_WM_STATE_SHADED");
+  return state;
+}
+
+// Where the window system places the root window's children is kept from
+// its word, so that a window gone before it is asked about is judged by
+// the place it was mapped at.
 bool WindowChanges::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (!armed_ || type != "xcb_generic_event_t") return false;
-  xcb_connection_t* connection = Connection();
+  if (type != "xcb_generic_event_t") return false;
+  xcb_connection_t* connection = QtXcbConnection();
   const auto& event = *static_cast<const xcb_generic_event_t*>(message);
   // Every one of these events names first the window whose children it tells of.
   const auto& told = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-  if (connection && told.event == Root(connection) && Changed(connection, event, frame_, place_)) Tell();
+  if (!connection || told.event != Root(connection)) return false;
+  Track(event, watched_.placed);
+  if (!armed_) return false;
+  if (const std::optional<WindowChange> change = Changed(connection, event, watched_)) Tell(*change);
   return false;
 }
 
-void WindowChanges::Tell() {
-  armed_ = false;
-  covered_();
-}
+void WindowChanges::Tell(WindowChange change) { changed_(change); }

@@ -1,30 +1,70 @@
 #include "validator/tests/covered_reading.h"
 
 #include <cmath>
+#include <random>
 
 #include "outside/orvix/orvix_simulation.h"
 #include "validator/measure_window.h"
 
 std::string Describe(const CoveredReading& cover) {
-  static const char* const kinds[] = {"a popup", "a window kept on top", "the window rolled up",
-                                       "a popup elsewhere"};
-  static const char* const starts[] = {"before", "as it begins", "half-way through", "after"};
+  static const char* const kinds[] = {"a popup",
+                                       "a window kept on top",
+                                       "the window rolled up",
+                                       "a popup elsewhere",
+                                       "a drawing on the root window",
+                                       "an overlay's paint",
+                                       "a window far away mapped and gone at once, again and again,",
+                                       "an input-only window",
+                                       "a window of an empty shape",
+                                       "a window of its own under it",
+                                       "another program's window under it"};
+  static const char* const starts[] = {"before", "as it begins", "", "after"};
+  const std::string during =
+      cover.start == CoverStart::DuringReading ? std::to_string(std::lround(100 * cover.share)) + " % through" : "";
   return std::string(kinds[int(cover.kind)]) + " for " + std::to_string(cover.length.count()) + " ms " +
-         starts[int(cover.start)] + " the reading of patch " + std::to_string(cover.patch);
+         starts[int(cover.start)] + during + " the reading of patch " + std::to_string(cover.patch);
 }
+
+namespace {
+
+// The last of a reading's looks comes this far through it, or later: the
+// white's readings in the tests take five looks.
+constexpr double kLastShare = 0.8;
+
+// From the shortest to the longest, evenly spread on a logarithmic scale.
+std::vector<std::chrono::milliseconds> Lengths(int lengths, std::chrono::milliseconds shortest,
+                                               std::chrono::milliseconds longest) {
+  const double from = double(shortest.count()), to = double(longest.count());
+  std::vector<std::chrono::milliseconds> spread;
+  for (int i = 0; i < lengths; ++i)
+    spread.push_back(std::chrono::milliseconds(std::lround(from * std::pow(to / from, double(i) / (lengths - 1)))));
+  return spread;
+}
+
+}  // namespace
 
 std::vector<CoveredReading> CoveredReadings(ManagedScreen::CoverKind kind, const std::vector<int>& patches,
                                             int lengths, std::chrono::milliseconds shortest,
                                             std::chrono::milliseconds longest) {
-  const double from = double(shortest.count()), to = double(longest.count());
   std::vector<CoveredReading> covers;
   for (int patch : patches)
     for (CoverStart start :
          {CoverStart::BeforeReading, CoverStart::AtReading, CoverStart::DuringReading, CoverStart::AfterReading})
-      for (int i = 0; i < lengths; ++i) {
-        const double length = from * std::pow(to / from, double(i) / (lengths - 1));
-        covers.push_back({kind, patch, start, std::chrono::milliseconds(std::lround(length))});
-      }
+      for (const std::chrono::milliseconds length : Lengths(lengths, shortest, longest))
+        covers.push_back({kind, patch, start, length});
+  return covers;
+}
+
+std::vector<CoveredReading> CoversAtRandom(ManagedScreen::CoverKind kind, int patches, int lengths, int moments,
+                                           std::chrono::milliseconds shortest, std::chrono::milliseconds longest,
+                                           unsigned seed) {
+  std::mt19937 draw(seed);
+  std::vector<CoveredReading> covers;
+  for (const std::chrono::milliseconds length : Lengths(lengths, shortest, longest))
+    for (int moment = 0; moment < moments; ++moment)
+      covers.push_back({kind, std::uniform_int_distribution<int>(0, patches - 1)(draw),
+                        CoverStart(std::uniform_int_distribution<int>(0, 3)(draw)), length,
+                        std::uniform_real_distribution<double>(0.0, kLastShare)(draw)});
   return covers;
 }
 
@@ -64,7 +104,7 @@ void CoverTiming::OnLook(int look, double share, void* context) {
   if (look == 0) ++timing.readings_;
   if (timing.readings_ != 1) return;
   if (look == 0) timing.Begin(CoverStart::AtReading);
-  else if (share >= 0.5) timing.Begin(CoverStart::DuringReading);
+  else if (share >= timing.reading_.share) timing.Begin(CoverStart::DuringReading);
 }
 
 void CoverTiming::Begin(CoverStart start) {

@@ -25,6 +25,7 @@ struct CoveredReading {
   int patch;
   CoverStart start;
   std::chrono::milliseconds length;
+  double share = 0.5;  // how far through the reading a cover during it begins
 };
 std::string Describe(const CoveredReading& cover);
 
@@ -34,6 +35,12 @@ std::vector<CoveredReading> CoveredReadings(ManagedScreen::CoverKind kind, const
                                             int lengths,
                                             std::chrono::milliseconds shortest = std::chrono::milliseconds(50),
                                             std::chrono::milliseconds longest = std::chrono::milliseconds(1500));
+// Each of the lengths (as above) at moments drawn from the seed: a start,
+// a patch of the run's and how far through its reading (before its last
+// look).
+std::vector<CoveredReading> CoversAtRandom(ManagedScreen::CoverKind kind, int patches, int lengths, int moments,
+                                           std::chrono::milliseconds shortest, std::chrono::milliseconds longest,
+                                           unsigned seed);
 
 // Brings the cover at its moment of a run: it follows the broker's
 // messages (those the Measuring window handles, told before and after
@@ -42,6 +49,8 @@ class CoverTiming {
  public:
   CoverTiming(const CoveredReading& cover, std::function<QWidget*()> measuring);
   ~CoverTiming();
+  // The Measuring window is shown, its run not yet started.
+  void Ready() { cover_.Ready(); }
   void BeforeWindow(Messages::Type message);
   void AfterWindow(Messages::Type message);
   bool Begun() const { return cover_.Begun(); }

@@ -348,6 +348,11 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
        "Measurement: The validation did not come to its end: The reference file \"%1\" holds no colours.\n\n"
        "Nothing of it was kept; start it again once that is mended."},
       {"stopped", [](const std::string&) {}, 2, "Measurement: The validation was stopped.\n\nNothing of it was kept."},
+      {"too busy", [this](const std::string&) { retake_ = [](const RGBTriple&) { return true; }; }, -1,
+       "Measurement: The validation was stopped: the computer was too busy to watch the Measuring window's patch "
+       "area while its colours were read: a colour read while it could not be watched closely enough is read "
+       "again, and one was read 5 times so.\n\nNothing of it was kept; close the programs that keep the computer "
+       "busy, then validate again."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,6 +365,7 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
       RunMeasurement(*model, c.acknowledged);
       Deliver();
     });
+    retake_ = nullptr;
     const QString expected = c.told.contains("%1") ? c.told.arg(QString::fromStdString(reference)) : c.told;
     EXPECT_EQ(told, expected.isEmpty() ? QStringList() : QStringList{expected});
   }
@@ -370,7 +376,8 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
 // them (over a tenth of its integration time), and is stopped with its
 // Stop button, Escape, its title bar's close button or minimised just
 // after it has shown the first reference colour.  On a screen with a
-// window manager it is also moved, rolled up to its title bar, or a window
+// window manager it is also minimised there, moved, rolled up to its title
+// bar, sent to another desktop or another desktop is shown, or a window
 // kept on top or a frameless popup comes over its patch area, just before
 // it shows that colour (or, once more, just after the last colour was
 // read), once the screen shows the change: the colours are no longer where
@@ -381,7 +388,8 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
 // way stops the run: nothing of it is stored (the history stays row for
 // row as it was, the reading of the colour then under way included), the
 // table shows nothing of it, and the main window says that it was stopped
-// and why.  A run left alone is stored without a word.  The offscreen
+// and why, each way by its own cause.  A run left alone is stored without
+// a word.  The offscreen
 // platform has no window manager: there the table runs again on a screen
 // with one.
 TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
@@ -400,10 +408,17 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
     return CoveredReading{kind, patch, start, milliseconds(length)};
   };
   const QString stopped = "Measurement: The validation was stopped", kept = "\n\nNothing of it was kept.";
-  const QString notShown =
-      stopped + ": the screen did not show its colours all over the Measuring window's patch area: another window "
-                "lay over it, or the window was rolled up to its title bar.\n\nNothing of it was kept; keep the "
-                "patch area in view and free until the validation ends.";
+  const QString covers =
+      stopped + ": another window lay over the Measuring window's patch area, so the instrument did not see its "
+                "colours alone.\n\nNothing of it was kept; keep the patch area in view and free until the "
+                "validation ends.";
+  const auto offScreen = [&](const QString& how) {
+    return stopped + ": its Measuring window was " + how +
+           ", so its colours were no longer on the screen under the instrument.\n\nNothing of it was kept; keep "
+           "the Measuring window in view until the validation ends.";
+  };
+  const QString rolledUp = offScreen("rolled up to its title bar");
+  const QString otherDesktop = offScreen("sent to another desktop, or another desktop was shown");
   std::unique_ptr<QWidget> cover;  // a window over the patch area, where the instrument rests
   const QColor coverColour(150, 40, 160);
   const auto coverPatch = [&](Qt::WindowFlags flags) {
@@ -426,10 +441,25 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
        stopped + "." + kept},
       {"close button", [](MeasureWindow& measure) { measure.windowHandle()->close(); },
        stopped + ": its Measuring window was closed." + kept},
-      {"minimised", [](MeasureWindow& measure) { measure.showMinimized(); },
-       stopped + ": its Measuring window was minimised, hidden or covered, so its colours were no longer on the "
-                 "screen under the instrument.\n\nNothing of it was kept; keep the Measuring window in view until "
-                 "the validation ends."},
+      {"minimised", [](MeasureWindow& measure) { measure.showMinimized(); }, offScreen("minimised")},
+      {"minimised by the window manager",
+       [](MeasureWindow& measure) {
+         ManagedScreen::Minimise(*measure.windowHandle());
+         ManagedScreen::Await([&] { return !measure.windowHandle()->isExposed(); });
+       },
+       offScreen("minimised"), true},
+      {"sent to another desktop",
+       [](MeasureWindow& measure) {
+         ManagedScreen::SendToDesktop(*measure.windowHandle(), 1);
+         ManagedScreen::Await([&] { return !measure.windowHandle()->isExposed(); });
+       },
+       otherDesktop, true},
+      {"another desktop shown",
+       [](MeasureWindow& measure) {
+         ManagedScreen::ShowDesktop(1);
+         ManagedScreen::Await([&] { return !measure.windowHandle()->isExposed(); });
+       },
+       otherDesktop, true},
       {"moved",
        [](MeasureWindow& measure) {
          const QPoint before = measure.pos();
@@ -444,22 +474,22 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
          ManagedScreen::Shade(*measure.windowHandle());
          ManagedScreen::Await([&] { return ManagedScreen::Shaded(*measure.windowHandle()); });
        },
-       notShown, true},
-      {"a window kept on top", [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, notShown,
+       rolledUp, true},
+      {"a window kept on top", [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, covers,
        true},
-      {"a frameless popup", [&](MeasureWindow&) { coverPatch(Qt::ToolTip); }, notShown, true},
+      {"a frameless popup", [&](MeasureWindow&) { coverPatch(Qt::ToolTip); }, covers, true},
       {"a window kept on top once the last colour was read",
-       [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, notShown, true,
+       [&](MeasureWindow&) { coverPatch(Qt::Tool | Qt::WindowStaysOnTopHint); }, covers, true,
        Messages::ColorMeasured, 5},
-      {"a popup during the white's reading", nullptr, notShown, true, Messages::ShowColor, 0,
+      {"a popup during the white's reading", nullptr, covers, true, Messages::ShowColor, 0,
        covered(CoverKind::Popup, 0, CoverStart::DuringReading, 50)},
-      {"a popup during the middle patch's reading", nullptr, notShown, true, Messages::ShowColor, 0,
+      {"a popup during the middle patch's reading", nullptr, covers, true, Messages::ShowColor, 0,
        covered(CoverKind::Popup, 2, CoverStart::DuringReading, 50)},
-      {"a popup during the last patch's reading", nullptr, notShown, true, Messages::ShowColor, 0,
+      {"a popup during the last patch's reading", nullptr, covers, true, Messages::ShowColor, 0,
        covered(CoverKind::Popup, 4, CoverStart::DuringReading, 50)},
-      {"rolled up and down as a reading begins", nullptr, notShown, true, Messages::ShowColor, 0,
+      {"rolled up and down as a reading begins", nullptr, rolledUp, true, Messages::ShowColor, 0,
        covered(CoverKind::RolledUp, 2, CoverStart::AtReading, 350)},
-      {"a window kept on top as the last reading begins", nullptr, notShown, true, Messages::ShowColor, 0,
+      {"a window kept on top as the last reading begins", nullptr, covers, true, Messages::ShowColor, 0,
        covered(CoverKind::KeptOnTop, 4, CoverStart::AtReading, 850)},
   };
   const bool managedScreen = ManagedScreen::Here();

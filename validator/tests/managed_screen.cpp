@@ -1,5 +1,8 @@
 #include "validator/tests/managed_screen.h"
 
+#include "validator/form_helpers.h"
+#include "validator/tests/other_client.h"
+
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -50,16 +53,20 @@ std::vector<uint32_t> Property(xcb_window_t window, const char* name, xcb_atom_t
 
 // A request to the window manager about the window, sent to the root
 // window as the window manager's protocol has clients send them.
-void AskWindowManager(const QWindow& window, const char* request, std::initializer_list<uint32_t> data) {
+void AskWindowManager(xcb_window_t window, const char* request, std::initializer_list<uint32_t> data) {
   xcb_client_message_event_t event = {};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
-  event.window = xcb_window_t(window.winId());
+  event.window = window;
   event.type = Atom(request);
   std::copy(data.begin(), data.end(), event.data.data32);
   xcb_send_event(Connection(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(Connection());
+}
+
+void AskWindowManager(const QWindow& window, const char* request, std::initializer_list<uint32_t> data) {
+  AskWindowManager(xcb_window_t(window.winId()), request, data);
 }
 
 constexpr uint32_t kFromUser = 2;  // the request's source: a pager, or the user's hand
@@ -182,6 +189,7 @@ class ScreenRun {
                                                  .arg(kSensor.width())
                                                  .arg(kSensor.height()));
     for (const QString& added : run_.environment) environment.insert(added.section('=', 0, 0), added.section('=', 1));
+    environment.insert("VXCHECK_TEST_SERVER_PID", QString::number(server_.processId()));
     test_.setProcessEnvironment(environment);
     test_.setProcessChannelMode(QProcess::MergedChannels);
     test_.setStandardOutputFile(outputFile_);
@@ -262,6 +270,17 @@ void Shade(const QWindow& window, bool up) {
   AskWindowManager(window, "_NET_WM_STATE", {up ? kAdd : kRemove, Atom("_NET_WM_STATE_SHADED"), 0, kFromUser, 0});
 }
 
+void Minimise(const QWindow& window) {
+  constexpr uint32_t kIconic = 3;
+  AskWindowManager(window, "WM_CHANGE_STATE", {kIconic});
+}
+
+void SendToDesktop(const QWindow& window, int desktop) {
+  AskWindowManager(window, "_NET_WM_DESKTOP", {uint32_t(desktop), kFromUser});
+}
+
+void ShowDesktop(int desktop) { AskWindowManager(Root(), "_NET_CURRENT_DESKTOP", {uint32_t(desktop), 0}); }
+
 bool Shaded(const QWindow& window) {
   const std::vector<uint32_t> states = Property(xcb_window_t(window.winId()), "_NET_WM_STATE", XCB_ATOM_ATOM);
   return std::find(states.begin(), states.end(), Atom("_NET_WM_STATE_SHADED")) != states.end();
@@ -280,21 +299,40 @@ namespace {
 const QColor kCoverColour(150, 40, 160);
 // Right of the Measuring window and below it, on the screen at every scale.
 const QPoint kElsewhere(500, 250);
+// Over the sensor, and where a 20 x 20 window lies farthest from it (the
+// rows of another program's windows run at a scale of 1).
+const QRect kOver = kSensor.adjusted(-44, -44, 44, 44);
+const QRect kFarCorner(2540, 1580, 20, 20);
+constexpr std::chrono::milliseconds kFlickerEvery(100);
+
+bool OtherProgramsCover(CoverKind kind) { return kind >= CoverKind::RootDrawing; }
 
 }  // namespace
 
 Cover::Cover(CoverKind kind) : kind_(kind) {
   leave_.setSingleShot(true);
   QObject::connect(&leave_, &QTimer::timeout, [this] { Leave(); });
+  if (OtherProgramsCover(kind)) other_ = std::make_unique<OtherClient>();
 }
 
-Cover::~Cover() { Leave(); }
+Cover::~Cover() {
+  Leave();
+  if (otherWindow_) other_->Destroy(otherWindow_);
+}
+
+void Cover::Ready() {
+  if (kind_ == CoverKind::Overlay) otherWindow_ = other_->Map(OtherClient::Kind::Overlay, kOver);
+}
 
 // A window comes in front of the patch, or the Measuring window is rolled
 // up: the screen shows it under the sensor, where the patch was.
 void Cover::Begin(QWidget& measuring, std::chrono::milliseconds length) {
   begun_ = true;
   measuring_ = &measuring;
+  if (OtherProgramsCover(kind_)) {
+    BeginOtherProgram(length);
+    return;
+  }
   if (kind_ == CoverKind::RolledUp) {
     // The run may see it and end, and its window with it, meanwhile.
     const QColor patch = ScreenColour(kSensor.center());
@@ -310,13 +348,70 @@ void Cover::Begin(QWidget& measuring, std::chrono::milliseconds length) {
     palette.setColor(QPalette::Window, kCoverColour);
     window_->setPalette(palette);
     window_->setAutoFillBackground(true);
-    const QRect over = kSensor.adjusted(-44, -44, 44, 44);
-    window_->setGeometry(kind_ == CoverKind::Elsewhere ? over.translated(kElsewhere) : over);
+    window_->setGeometry(kind_ == CoverKind::Elsewhere ? kOver.translated(kElsewhere) : kOver);
     window_->show();
     window_->raise();
     Await([&] { return ScreenColour(window_->geometry().center()) == kCoverColour; });
   }
   leave_.start(length);
+}
+
+// The drawing and the overlay's paint are taken back, and the far window
+// stops coming, that long after, however busy this thread is; the other
+// windows leave with the timer.
+void Cover::BeginOtherProgram(std::chrono::milliseconds length) {
+  switch (kind_) {
+    case CoverKind::RootDrawing:
+      other_->InvertRoot(kOver);
+      Hold(length, [this] { other_->InvertRoot(kOver); });
+      return;
+    case CoverKind::Overlay:
+      other_->Paint(otherWindow_, kCoverColour);
+      Hold(length, [this] { other_->Paint(otherWindow_, std::nullopt); });
+      return;
+    case CoverKind::FarFlicker:
+      held_ = std::thread([this, length] {
+        std::unique_lock<std::mutex> hold(holdLock_);
+        const auto end = std::chrono::steady_clock::now() + length;
+        do other_->Map(OtherClient::Kind::Flicker, kFarCorner);
+        while (!leaving_.wait_for(hold, kFlickerEvery, [this] { return left_; }) && std::chrono::steady_clock::now() < end);
+      });
+      return;
+    case CoverKind::OwnWindowUnder:
+      BeginOwnWindowUnder();
+      break;
+    case CoverKind::OtherWindowUnder:
+      otherWindow_ = other_->Map(OtherClient::Kind::Managed, kOver);
+      other_->Place(otherWindow_, kOver.adjusted(-30, 20, 60, 90));
+      break;
+    default:
+      otherWindow_ = other_->Map(kind_ == CoverKind::InputOnly ? OtherClient::Kind::InputOnly
+                                                               : OtherClient::Kind::EmptyShape,
+                                 kOver);
+      break;
+  }
+  leave_.start(length);
+}
+
+// A window of this program's comes under the Measuring window, over its
+// patch's place, and is moved and resized there.
+void Cover::BeginOwnWindowUnder() {
+  window_ = std::make_unique<QWidget>();
+  SetBackground(*window_, QColor(60, 90, 120));
+  window_->setGeometry(kOver);
+  window_->show();
+  Await([&] { return window_->windowHandle()->isExposed(); });
+  const QRect moved = kOver.adjusted(-30, 20, 60, 90);
+  window_->setGeometry(moved);
+  Await([&] { return window_->geometry() == moved; });
+}
+
+void Cover::Hold(std::chrono::milliseconds length, const std::function<void()>& then) {
+  held_ = std::thread([this, length, then] {
+    std::unique_lock<std::mutex> hold(holdLock_);
+    leaving_.wait_for(hold, length, [this] { return left_; });
+    then();
+  });
 }
 
 // The Measuring window may be gone already (its run ended).
@@ -326,6 +421,18 @@ void Cover::Leave() {
     Shade(*measuring_->windowHandle(), false);
   measuring_ = nullptr;
   window_.reset();
+  if (held_.joinable()) {
+    {
+      std::lock_guard<std::mutex> hold(holdLock_);
+      left_ = true;
+    }
+    leaving_.notify_all();
+    held_.join();
+  }
+  if (otherWindow_ && kind_ != CoverKind::Overlay) {
+    other_->Destroy(otherWindow_);
+    otherWindow_ = 0;
+  }
 }
 
 }  // namespace ManagedScreen

@@ -14,12 +14,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QWidget;
 class QWindow;
+class OtherClient;
 
 namespace ManagedScreen {
 
@@ -58,6 +62,12 @@ void Move(const QWindow& window, const QPoint& frame);
 // rolled up.
 void Shade(const QWindow& window, bool up = true);
 bool Shaded(const QWindow& window);
+// Asks it to minimise the window, as its title bar's button does; to put
+// the window on another desktop (from 0), as its menu does; to show
+// another desktop, as a pager does.
+void Minimise(const QWindow& window);
+void SendToDesktop(const QWindow& window, int desktop);
+void ShowDesktop(int desktop);
 // The colour the screen itself shows at the point.
 QColor ScreenColour(const QPoint& point);
 
@@ -66,11 +76,35 @@ QColor ScreenColour(const QPoint& point);
 // display) or a window kept on top, 120 x 120 over the sensor, or the
 // Measuring window rolled up to its title bar and down again; or a popup
 // as large far from the Measuring window, which covers nothing of it.
-enum class CoverKind { Popup, KeptOnTop, RolledUp, Elsewhere };
+// Another program's doings that map nothing over the patch: the screen
+// inverted there by a drawing on the root window (a rubber band), or an
+// overlay window with an alpha channel, mapped over the patch from before
+// the run, that paints there (on a desktop that composes).  And what
+// leaves the patch alone: a 20 x 20 window far from the window mapped and
+// destroyed at once every tenth of a second all along, a window over the
+// patch that shows nothing (input only, an empty shape), a window of this
+// program's or of another's under the Measuring window (which stays on
+// top) that comes and is moved and resized there.
+enum class CoverKind {
+  Popup,
+  KeptOnTop,
+  RolledUp,
+  Elsewhere,
+  RootDrawing,
+  Overlay,
+  FarFlicker,
+  InputOnly,
+  EmptyShape,
+  OwnWindowUnder,
+  OtherWindowUnder
+};
 class Cover {
  public:
   explicit Cover(CoverKind kind);
   ~Cover();
+  // What must be there before the run starts, once the Measuring window
+  // is shown (the overlay).
+  void Ready();
   // Brings it over the window's patch; the screen shows it when this
   // returns, and it leaves on its own once it has been there that long.
   void Begin(QWidget& measuring, std::chrono::milliseconds length);
@@ -78,9 +112,20 @@ class Cover {
 
  private:
   void Leave();
+  void BeginOtherProgram(std::chrono::milliseconds length);
+  void BeginOwnWindowUnder();
+  void Hold(std::chrono::milliseconds length, const std::function<void()>& then);
   CoverKind kind_;
   QPointer<QWidget> measuring_;
   std::unique_ptr<QWidget> window_;
+  std::unique_ptr<OtherClient> other_;
+  uint32_t otherWindow_ = 0;
+  // Another program's cover leaves from a thread of its own, so that its
+  // length is kept however busy the test's own thread is.
+  std::thread held_;
+  std::mutex holdLock_;
+  std::condition_variable leaving_;
+  bool left_ = false;
   QTimer leave_;
   bool begun_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,7 @@
 #include "outside/orvix/orvix_simulation.h"
 #include "validator/tests/covered_reading.h"
 #include "validator/tests/managed_screen.h"
+#include "validator/tests/pinned_hog.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -34,6 +36,9 @@ using std::chrono::milliseconds;
 // first patch is the white, the middle one the first of these.
 const std::vector<RGBTriple> kCoveredColours = {{255, 255, 0}, {0, 255, 255}, {255, 160, 120}};
 constexpr int kFirstPatch = 0, kMiddlePatch = 2, kLastPatch = 4;
+// Busy loops beside the busy computer's rows, on the one processor they
+// share with the test and its X server.
+constexpr int kHogs = 3;
 
 class MeasureWindowTest : public ValidatorFixture {
  protected:
@@ -69,6 +74,7 @@ class MeasureWindowTest : public ValidatorFixture {
                                         [&](Messages::Type type) { if (cover) cover->AfterWindow(type); });
     window->show();  // the user presses Start once it is there
     ManagedScreen::Await([&] { return window->windowHandle()->isExposed(); });
+    if (cover) cover->Ready();
     window->startButton()->click();
     while (window->runGoesOn()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(before);
@@ -88,6 +94,24 @@ class MeasureWindowTest : public ValidatorFixture {
   void RunThere(const std::vector<ManagedScreen::Run>& runs) {
     QString output;
     EXPECT_TRUE(ManagedScreen::RunTestsThere(runs, &output)) << output.toStdString();
+  }
+  // What the instrument read in the run stored last: the white, the black
+  // and each colour, as the history's file holds them.
+  std::string LastReadings() {
+    return Sql(
+        "SELECT group_concat(printf('%.3f %.3f %.3f', Value0, Value1, Value2), ' | ') FROM (SELECT v.Value0, "
+        "v.Value1, v.Value2 FROM (SELECT WhitePointTristimulusID AS Vector, -2 AS Place FROM MeasureSequence WHERE "
+        "ID = (SELECT MAX(ID) FROM MeasureSequence) UNION ALL SELECT BlackPointTristimulusID, -1 FROM "
+        "MeasureSequence WHERE ID = (SELECT MAX(ID) FROM MeasureSequence) UNION ALL SELECT "
+        "MeasuredXYZColorVectorID, ID FROM Sample WHERE MeasureSequenceID = (SELECT MAX(ID) FROM MeasureSequence)) "
+        "r JOIN ColorVector v ON v.ID = r.Vector ORDER BY r.Place)");
+  }
+  // A run left alone is stored, its readings kept to compare.
+  std::string UncoveredReadings() {
+    SCOPED_TRACE("left alone");
+    EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
+    EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence ORDER BY ID DESC LIMIT 1")), 2.0);
+    return LastReadings();
   }
   std::string ThisTest() const {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
@@ -239,18 +263,23 @@ namespace {
 // the patch, or the Measuring window rolled up and down again, before the
 // reading of a patch (while the display settles), as it begins, half-way
 // through it or once it has been read, for 50 ms to 1.5 s, at the first,
-// the middle and the last patch: each stops the run, told as the screen
-// not showing the colours, and the history stays byte for byte as it was.
-// On a desktop that composes its windows, which tells the window nothing
-// when a cover leaves, popups of 5 to 100 ms at every start and patch are
-// stopped alike.  Left alone, the run is stored, its colours read as the
-// display shows them, on either desktop; and a popup far from the window
-// during a reading changes nothing.  The rows need a window manager: the
-// offscreen platform runs them on screens with one, a sixth of them on
-// each, and the composed rows on three more.
+// the middle and the last patch: each stops the run, told as a window over
+// the patch or the window rolled up, and the history stays byte for byte
+// as it was.  On a desktop that composes its windows, which tells the
+// window nothing when a cover leaves, popups of 5 to 100 ms at every start
+// and patch are stopped alike.  Left alone, the run is stored, its colours
+// read as the display shows them, on either desktop; and a popup far from
+// the window during a reading changes nothing.  Nor does what leaves the
+// patch alone: a window mapped and gone at once far away all run long,
+// an input-only window and one of an empty shape over the patch, a window
+// of this program's or another's moved and resized under the Measuring
+// window: each run is stored, its readings those of the run left alone.
+// The rows need a window manager: the offscreen platform runs them on
+// screens with one, a sixth of them on each, and the composed rows on
+// three more.
 TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
-  std::vector<CoveredReading> rows;
+  std::vector<CoveredReading> rows, harmless;
   if (composed) {
     rows = CoveredReadings(CoverKind::Popup, {kFirstPatch, kMiddlePatch, kLastPatch}, 3, milliseconds(5),
                            milliseconds(100));
@@ -259,6 +288,10 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
       const auto covers = CoveredReadings(kind, {kFirstPatch, kMiddlePatch, kLastPatch}, 5);
       rows.insert(rows.end(), covers.begin(), covers.end());
     }
+    harmless = {{CoverKind::FarFlicker, kFirstPatch, CoverStart::BeforeReading, std::chrono::hours(1)}};
+    for (CoverKind kind :
+         {CoverKind::InputOnly, CoverKind::EmptyShape, CoverKind::OwnWindowUnder, CoverKind::OtherWindowUnder})
+      harmless.push_back({kind, kMiddlePatch, CoverStart::DuringReading, milliseconds(300)});
   }
   if (!ManagedScreen::Here()) {
     std::vector<ManagedScreen::Run> runs;
@@ -272,24 +305,67 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
     return;
   }
   const auto [shard, shards] = Shard();
-  if (shard == 0) {
-    SCOPED_TRACE("left alone");
-    EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
-    EXPECT_EQ(Rows("MeasureSequence"), 1);
-    EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence")), 2.0);
-  }
+  const std::string uncovered = UncoveredReadings();
   if (shard == 1 && composed) {
     const CoveredReading elsewhere{CoverKind::Elsewhere, kMiddlePatch, CoverStart::DuringReading, milliseconds(100)};
     SCOPED_TRACE(Describe(elsewhere));
     EXPECT_EQ(RunCovered(elsewhere).state, RunState::Finished);
-    EXPECT_EQ(Rows("MeasureSequence"), 1);
-    EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence")), 2.0);
+    EXPECT_EQ(LastReadings(), uncovered);
+  }
+  for (size_t row = shard; row < harmless.size(); row += shards) {
+    SCOPED_TRACE(Describe(harmless[row]));
+    const RunOutcome outcome = RunCovered(harmless[row]);
+    EXPECT_EQ(outcome.state, RunState::Finished) << "stopped: " << int(outcome.stop);
+    EXPECT_EQ(LastReadings(), uncovered);
   }
   for (size_t row = shard; row < rows.size(); row += shards) {
     SCOPED_TRACE(Describe(rows[row]));
     const RunOutcome outcome = RunCovered(rows[row]);
-    EXPECT_EQ(outcome.state, RunState::Stopped);
-    EXPECT_EQ(int(outcome.stop), int(StopCause::PatchNotShown));
+    EXPECT_EQ(outcome.state, RunState::Stopped) << outcome.text;
+    EXPECT_EQ(int(outcome.stop), int(rows[row].kind == CoverKind::RolledUp ? StopCause::RolledUp : StopCause::Covered));
+  }
+}
+
+// However busy the computer, a reading counts only if the patch was seen
+// to show its colour all along: with three loops that keep a processor
+// busy, pinned there with this test and its X server, another program inverts
+// the patch's place on the screen by drawing on the root window (as a
+// rubber band is drawn), or, on a desktop that composes, an overlay window
+// mapped over the patch from before the run paints over it, for 30 to
+// 400 ms at moments drawn at random: neither maps, moves or raises a
+// window.  Each run is either stopped, the history as it was (told as
+// something drawn over the patch, or a window over it, unless the
+// computer was too busy to watch it), or stored with every reading that
+// of the run left alone (before the loop began).
+// On two screens of their own, beside the table's others.
+TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
+  if (!ManagedScreen::Here()) {
+    RunThere({{QString::fromStdString(ThisTest()), {}, {}, false},
+              {QString::fromStdString(ThisTest()), {"VXCHECK_TEST_COMPOSED=1"}, {}, true}});
+    return;
+  }
+  const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
+  const std::string uncovered = UncoveredReadings();
+  const std::vector<CoveredReading> rows =
+      CoversAtRandom(composed ? CoverKind::Overlay : CoverKind::RootDrawing, kLastPatch + 1, 5, 3, milliseconds(30),
+                     milliseconds(400), composed ? 1217u : 2026u);
+  const PinnedHog hog(qEnvironmentVariable("VXCHECK_TEST_SERVER_PID").toLongLong(), kHogs);
+  for (const CoveredReading& row : rows) {
+    SCOPED_TRACE(Describe(row));
+    const int stored = Rows("MeasureSequence");
+    const RunOutcome outcome = RunCovered(row);
+    std::cout << Describe(row) << ": " << (outcome.state == RunState::Finished ? "stored" : "stopped, cause ")
+              << (outcome.state == RunState::Finished ? "" : std::to_string(int(outcome.stop))) << std::endl;
+    if (outcome.state == RunState::Finished) {
+      EXPECT_EQ(LastReadings(), uncovered);
+    } else {
+      EXPECT_EQ(outcome.state, RunState::Stopped);
+      EXPECT_EQ(Rows("MeasureSequence"), stored);
+      EXPECT_EQ(int(outcome.stop),
+                int(outcome.stop == StopCause::TooBusy ? StopCause::TooBusy
+                    : composed                         ? StopCause::Covered
+                                                       : StopCause::PatchNotShown));
+    }
   }
 }
 
@@ -297,10 +373,17 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
 // which Qt follows), by QT_SCALE_FACTOR or by QT_SCREEN_SCALE_FACTORS, the
 // patch is read back at the device pixels it covers whole: a run is
 // stored, and a popup half-way through the middle patch's reading stops
-// the next.
+// the next.  Below 1 (QT_SCALE_FACTOR 0.75 and 0.5), where Qt does not
+// draw the patch area where the window's geometry puts it (the screen
+// shows the window's grey there), a run stops at once, told as a scale
+// the window cannot show.
 TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   if (!ManagedScreen::Here()) {
     std::vector<ManagedScreen::Run> runs;
+    for (const double scale : {0.5, 0.75}) {
+      const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
+      runs.push_back({QString::fromStdString(ThisTest()), {expected, QString("QT_SCALE_FACTOR=%1").arg(scale)}});
+    }
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
       const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
       runs.push_back({QString::fromStdString(ThisTest()), {expected},
@@ -314,12 +397,20 @@ TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   }
   EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(),
             qEnvironmentVariable("VXCHECK_TEST_SCALE").toDouble());
-  EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
+  if (QGuiApplication::primaryScreen()->devicePixelRatio() < 1) {
+    const RunOutcome below = RunCovered(std::nullopt);
+    EXPECT_EQ(below.state, RunState::Stopped);
+    EXPECT_EQ(int(below.stop), int(StopCause::ScaleTooSmall));
+    EXPECT_EQ(Rows("MeasureSequence"), 0);
+    return;
+  }
+  const RunOutcome alone = RunCovered(std::nullopt);
+  EXPECT_EQ(alone.state, RunState::Finished) << "stopped: " << int(alone.stop);
   EXPECT_EQ(Rows("MeasureSequence"), 1);
   const RunOutcome covered =
       RunCovered(CoveredReading{CoverKind::Popup, kMiddlePatch, CoverStart::DuringReading, milliseconds(50)});
   EXPECT_EQ(covered.state, RunState::Stopped);
-  EXPECT_EQ(int(covered.stop), int(StopCause::PatchNotShown));
+  EXPECT_EQ(int(covered.stop), int(StopCause::Covered));
   EXPECT_EQ(Rows("MeasureSequence"), 1);
 }
 

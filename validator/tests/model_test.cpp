@@ -449,3 +449,37 @@ TEST_F(ModelTest, AnotherDevicesProfileIsRefusedBeforeMeasuring) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reading that the window could not watch closely enough is taken again,
+// up to Model::kRetakes times for a colour: those runs are stored as if
+// each colour had been read once; a colour whose reading is never watched
+// closely enough stops the run as too busy, nothing of it stored.
+TEST_F(ModelTest, AReadingTheWindowCouldNotWatchIsTakenAgainUntilTheComputerIsTooBusy) {
+  const std::vector<RGBTriple> colours = {{255, 0, 0}, {0, 0, 255}};
+  for (const int retakes : {1, Model::kRetakes}) {
+    SCOPED_TRACE(retakes);
+    std::map<int, int> retaken;  // by the colour's red, green and blue
+    retake_ = [&](const RGBTriple& c) { return ++retaken[c.r << 16 | c.g << 8 | c.b] <= retakes; };
+    auto model = NewModel();
+    model->SetReferenceFile(File(ReferenceFile(colours)));
+    const int shownBefore = counts_[Messages::ShowColor];
+    const int storedBefore = Rows("MeasureSequence");
+    RunMeasurement(*model);
+    EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+    EXPECT_EQ(counts_[Messages::ShowColor] - shownBefore, (retakes + 1) * int(2 + colours.size()));
+    EXPECT_EQ(Rows("MeasureSequence"), storedBefore + 1);
+    EXPECT_EQ(model->GetCurrentResults().size(), colours.size());
+  }
+  retake_ = [](const RGBTriple& c) { return c.r == 0 && c.g == 0 && c.b == 255; };
+  auto model = NewModel();
+  model->SetReferenceFile(File(ReferenceFile(colours)));
+  const int storedBefore = Rows("MeasureSequence");
+  RunMeasurement(*model);
+  EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+  EXPECT_EQ(int(model->GetRunOutcome().stop), int(StopCause::TooBusy));
+  EXPECT_EQ(Rows("MeasureSequence"), storedBefore);
+}
+
+}  // namespace

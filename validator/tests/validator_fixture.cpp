@@ -52,7 +52,12 @@ void ValidatorFixture::SetUp() {
                                    messages_.push_back(type);
                                    ++counts_[type];
                                    if (!active_) return;
-                                   if (type == Messages::ColorMeasured) active_->AcknowledgeColor();
+                                   if (type == Messages::ColorMeasured) {
+                                     if (retake_ && retake_(active_->GetColorToShow()))
+                                       active_->RetakeReading();
+                                     else
+                                       active_->AcknowledgeColor();
+                                   }
                                    if (type != Messages::ShowColor) return;
                                    if (acknowledgeLimit_ >= 0 && shown_ >= acknowledgeLimit_) return;
                                    const RGBTriple c = active_->GetColorToShow();
@@ -65,6 +70,7 @@ void ValidatorFixture::SetUp() {
 
 void ValidatorFixture::TearDown() {
   beforeAcknowledge_ = nullptr;
+  retake_ = nullptr;
   Deliver();
   QObject::disconnect(connection_);
   qputenv("XDG_DATA_HOME", savedData_);

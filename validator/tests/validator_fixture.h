@@ -56,6 +56,9 @@ class ValidatorFixture : public testing::Test {
   // Called with the colour's number (from 0, the white) before it is
   // acknowledged, so that the run measures it only afterwards.
   std::function<void(int)> beforeAcknowledge_;
+  // Whether the reading of the colour just read is to be taken again, as
+  // a window that could not watch it closely enough asks (none: never).
+  std::function<bool(const RGBTriple&)> retake_;
 
  private:
   QTemporaryDir dir_;

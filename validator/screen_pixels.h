@@ -1,0 +1,68 @@
+#pragma once
+// The screen's own pixels, read straight from the window system where it
+// lets a program read them cheaply: one request for a rectangle of the
+// screen, compared where it arrives, with no picture made of it.
+#include <QColor>
+#include <QRect>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Whether every device pixel of the part of the top-level window (in its
+// device pixels) shows the colour on the screen now, whatever window lies
+// in front; empty where the window system or its screen's pixel format
+// does not let it be told so (the caller reads the screen otherwise).
+// Arrived is called once the pixels are here, before they are compared.
+std::optional<bool> ScreenShowsOnly(quintptr window, const QRect& part, const QColor& colour,
+                                    const std::function<void()>& arrived);
+
+// The looks at the screen while a colour is read: how many, and the
+// largest time from the start of one until the next one's pixels were read.
+class LookGaps {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // The look that found the colour shown, begun then, begins the reading's looks.
+  void Begin(Clock::time_point start) {
+    previous_ = start;
+    largest_ = Clock::duration::zero();
+    looks_ = 1;
+  }
+  void Looked(Clock::time_point start, Clock::time_point read) {
+    largest_ = std::max(largest_, read - previous_);
+    previous_ = start;
+    ++looks_;
+  }
+  Clock::duration Largest() const { return largest_; }
+  int Looks() const { return looks_; }
+
+ private:
+  Clock::time_point previous_;
+  Clock::duration largest_ = Clock::duration::zero();
+  int looks_ = 0;
+};
+
+// Looks at a part of the screen from a thread of its own, over a
+// connection of its own to the window system, at a fixed interval: neither
+// the window's own work nor the program's other looks hold it up.
+class ScreenWatch {
+ public:
+  ScreenWatch();
+  ~ScreenWatch();
+  ScreenWatch(const ScreenWatch&) = delete;
+  ScreenWatch& operator=(const ScreenWatch&) = delete;
+  // Starts looking whether the part of the top-level window (in its device
+  // pixels) shows only the colour, the looks counted from the look begun
+  // at first; false where it cannot (the caller looks itself then).
+  bool Start(quintptr window, const QRect& part, const QColor& colour, std::chrono::milliseconds interval,
+             LookGaps::Clock::time_point first);
+  // Whether a look since the start found anything else; for any thread.
+  bool Lost() const;
+  // Stops looking: the looks made since the start.
+  LookGaps Stop();
+
+ private:
+  struct Looking;
+  std::unique_ptr<Looking> looking_;
+};
