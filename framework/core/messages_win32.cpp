@@ -136,42 +136,78 @@ UINT DefaultButtonFlag(size_t place) {
 struct OpeningBox {
   HWND over = nullptr;
   int defaultButton = 0;
+  bool expected = false;
 };
 thread_local OpeningBox g_opening;
 thread_local int g_boxesOpen = 0;
+// The boxes of this thread that show, the innermost last.
+thread_local std::vector<HWND> g_boxesShown;
+
+// The box's default button with the keyboard, unless one of its controls
+// has it already.
+void FocusDefaultButton(HWND box) {
+  const HWND focus = GetFocus();
+  if (focus && IsChild(box, focus)) return;
+  const DWORD id = DWORD(SendMessageA(box, DM_GETDEFID, 0, 0));
+  if (HIWORD(id) == DC_HASDEFID) SetFocus(GetDlgItem(box, LOWORD(id)));
+}
+
+// A box that shows keeps the keyboard: another window of the thread that
+// becomes active meanwhile (the system activates one when another
+// program's window in front goes, the window manager may choose one the
+// box covers) hands the activation to the innermost box, and the box, when
+// it becomes active with none of its controls focused (the system gives
+// the focus back only to a control it saw focused when the box was left),
+// focuses its default button.
+void KeepKeyboardOnBox(const CWPRETSTRUCT& call) {
+  if (call.message != WM_ACTIVATE || LOWORD(call.wParam) == WA_INACTIVE || g_boxesShown.empty()) return;
+  const HWND box = g_boxesShown.back();
+  if (!IsWindow(box) || !IsWindowVisible(box)) return;
+  if (call.hwnd == box) {
+    FocusDefaultButton(box);
+  } else if (GetWindow(call.hwnd, GW_OWNER) != box) {
+    SetForegroundWindow(box);
+  }
+}
 
 // Sets the box up as its set-up ends and before it is shown, so also when
 // it is never activated (while another program keeps the foreground).
 LRESULT CALLBACK SetUpBoxOnInit(int code, WPARAM wParam, LPARAM lParam) {
   const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-  if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+  if (code == HC_ACTION && call->message == WM_INITDIALOG && g_opening.expected) {
     if (g_opening.defaultButton) SendMessageA(call->hwnd, DM_SETDEFID, WPARAM(g_opening.defaultButton), 0);
     char className[8] = {};
     if (g_opening.over && GetClassNameA(call->hwnd, className, sizeof className) &&
         lstrcmpA(className, "#32770") == 0)
       PlaceOver(call->hwnd, g_opening.over);
+    g_boxesShown.push_back(call->hwnd);
     g_opening = OpeningBox{};
+  } else if (code == HC_ACTION) {
+    KeepKeyboardOnBox(*call);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Places the box that the calling thread opens next over the owner's
-// top-level window and sets its default button, for the life of the
-// object.  A box opened from inside another box's loop sets its own
-// default but opens where the system puts it.
+// top-level window and sets its default button, and keeps the keyboard on
+// it while it shows, for the life of the object.  A box opened from inside
+// another box's loop sets its own default but opens where the system puts
+// it.
 class BoxOpening {
  public:
   BoxOpening(HWND owner, int defaultButton)
       : before_(g_opening),
+        shown_(g_boxesShown.size()),
         hook_(SetWindowsHookExA(WH_CALLWNDPROCRET, SetUpBoxOnInit, nullptr, GetCurrentThreadId())) {
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     const bool placed = top && IsWindowVisible(top) && !IsIconic(top) && g_boxesOpen == 0;
-    g_opening = OpeningBox{placed ? top : nullptr, defaultButton};
+    g_opening = OpeningBox{placed ? top : nullptr, defaultButton, true};
     ++g_boxesOpen;
   }
   ~BoxOpening() {
     if (hook_) UnhookWindowsHookEx(hook_);
     g_opening = before_;
+    g_boxesShown.resize(shown_);
     --g_boxesOpen;
   }
   BoxOpening(const BoxOpening&) = delete;
@@ -179,6 +215,7 @@ class BoxOpening {
 
  private:
   OpeningBox before_;
+  size_t shown_;
   HHOOK hook_;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/dialogs/program_frame_win32.h"
 
+#include <cstring>
 #include <iterator>
 
 #include "framework/core/kesa_app.h"
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr UINT kDdeExecute = 0x03E8;  // WM_DDE_EXECUTE
+// Posted to the frame to look at its menu bar once a drop-down has closed
+// (MenuBarHidden).
+constexpr UINT kLookAtMenuBar = WM_APP + 0x4B;
 // The timer that looks whether the frame still shows somewhere.
 constexpr UINT_PTR kDisplayWatchTimer = 0x4B45;
 constexpr UINT kDisplayWatchMs = 500;
@@ -32,6 +36,32 @@ bool IsPlatformCommand(UINT id) {
 void EndWithTheSession() {
   if (TMainObj* mainObject = TMainObj::GetMainObject()) mainObject->EndSession();
   if (CKesaApp* app = CKesaApp::Current()) app->EndWithSession();
+}
+
+// A drop-down menu of the thread shows.
+bool DropDownShown() {
+  bool shown = false;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        char kind[8] = {};
+        GetClassNameA(window, kind, sizeof kind);
+        if (std::strcmp(kind, "#32768") == 0 && IsWindowVisible(window)) *reinterpret_cast<bool*>(found) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+// The frame's menu bar in its menu mode with no drop-down open while a
+// window covers the screen, the bar too (QsaBoxOwner): nothing shows that
+// mode, yet it takes every key and holds the work shown in that window, so
+// the escape that closed the drop-down ends it as well.
+bool MenuBarHidden(HWND frame) {
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  return QsaBoxOwner(frame) != frame && GetGUIThreadInfo(GetCurrentThreadId(), &thread) &&
+         (thread.flags & GUI_INMENUMODE) && !DropDownShown();
 }
 
 // The tool bar's buttons (0: a separator), one picture each.
@@ -170,6 +200,12 @@ LRESULT CQsaProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) != SC_CLOSE) break;
       QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
+      return 0;
+    case WM_UNINITMENUPOPUP:
+      PostMessageA(GetHandle(), kLookAtMenuBar, 0, 0);  // looked at once the menu loop has taken the key
+      break;
+    case kLookAtMenuBar:
+      if (MenuBarHidden(GetHandle())) PostMessageA(GetHandle(), WM_CANCELMODE, 0, 0);  // the menu loop ends on it
       return 0;
     case WM_QUERYENDSESSION: {
       TMainObj* mainObject = TMainObj::GetMainObject();

@@ -75,7 +75,9 @@ class CQsaProgramFrame : public appframe::FrameWindow, public TQsaObject {
   // (QueryEndSession); once it ends (WM_ENDSESSION with TRUE) the main
   // object closes everything and the application ends the process.  A
   // frame that shows nowhere any more (QsaWindowShowsNowhere, looked at
-  // twice a second) ends the program unasked.
+  // twice a second) ends the program unasked.  A drop-down of the menu bar
+  // that closes into the bar's menu mode while a window covers the screen,
+  // the bar too, ends that mode.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Moves the frame to where it opens.
   virtual void PlaceWindow() = 0;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/core/messages.h"
@@ -80,6 +82,49 @@ TEST(MessageBoxes, APatientAnswererFailsTheTestWithTheTextOfABoxLeftAlone) {
       },
       "nobody answered \"Left alone\"");
   EXPECT_GE(waited, kPatience);
+}
+
+// A box that shows keeps the keyboard.  When another program's window in
+// front of it goes, the system may activate another window of the
+// program (under Wine the next one it finds, such as a small window beside
+// the one the box belongs to): that window hands the activation to the
+// box, whose default button has the focus then, so that Return, Tab and
+// the buttons' keys reach it.  Here another thread makes that window
+// active, as the system does.
+TEST(MessageBoxes, ABoxThatShowsKeepsTheKeyboard) {
+  HWND owner = CreateWindowA("STATIC", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 420, 320, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND beside = CreateWindowA("STATIC", "Beside", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 440, 0, 200, 120, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner && beside);
+  const DWORD boxThread = GetCurrentThreadId();
+  const auto focus = [boxThread] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(boxThread, &info) ? info.hwndFocus : nullptr;
+  };
+  std::atomic<bool> besideActivated{false}, keptByBox{false};
+  std::thread system([&] {
+    const DWORD end = GetTickCount() + BoxReader::kTimeoutMs;
+    HWND box = nullptr;
+    while (!(box = BoxReader::OwnBox("Test caption")) && int32_t(end - GetTickCount()) > 0) Sleep(10);
+    if (!box) return;
+    besideActivated = SetForegroundWindow(beside) != FALSE;
+    DWORD_PTR ignored = 0;  // a round trip: the box's thread has taken the activation
+    SendMessageTimeoutA(beside, WM_NULL, 0, 0, SMTO_NORMAL, BoxReader::kTimeoutMs, &ignored);
+    while (int32_t(end - GetTickCount()) > 0 && !keptByBox) {
+      keptByBox = GetForegroundWindow() == box && focus() == GetDlgItem(box, IDNO);
+      Sleep(10);
+    }
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), LPARAM(GetDlgItem(box, IDNO)));
+  });
+  EXPECT_EQ(QsaMessageBox("Quit anyway?", kQsaBoxYesNo, "Test caption", owner, 2), kQsaAnsweredNo);
+  system.join();
+  EXPECT_TRUE(besideActivated);
+  EXPECT_TRUE(keptByBox) << "the box is not in front with its default button focused after another window of its "
+                            "thread was made active";
+  DestroyWindow(beside);
+  DestroyWindow(owner);
 }
 
 // A box opens over the window it belongs to, wherever that window is on

@@ -6,7 +6,8 @@ there for a moment the program shows (a patch on the screen, a ramp in the
 video card, a progress bar, a page's status) and closes the program with
 its close button, File > Quit, Control+Q or Alt+F and Quit (the keys
 pressed in the measuring window in front), with another program's plain
-WM_CLOSE, or by ending the session.  A row may close a measuring window instead (the small one with
+WM_CLOSE, or by ending the session (also as Wine's wineboot ends it, its
+wait for the program cancelled by keyboard).  A row may close a measuring window instead (the small one with
 Alt+F4, the one over the whole screen with its close): that must stop the
 work as the window's stop does, both windows gone and the page as after
 the stop (the road program checks it), before File > Quit.  Each row then
@@ -27,7 +28,10 @@ Usage: closing_roads.py --windows BUILD_DIR --work DIR --rows display|print [--o
 Exit code 0 when every row held, 1 otherwise.
 """
 import argparse
+import contextlib
 import os
+import re
+import subprocess
 import sys
 import time
 
@@ -37,6 +41,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "monitor", "tests"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 import display_road  # noqa: E402
 import print_road  # noqa: E402
+import screen_keyboard  # noqa: E402
 import wine_session  # noqa: E402
 
 # The questions the pages ask before the program quits (their own texts).
@@ -74,7 +79,14 @@ PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6
 # closed), "request" (a plain WM_CLOSE posted to the frame, as "End task"
 # and taskkill do), "session" (the session's query and end, as Windows
 # sends them), "taskkill" (WM_CLOSE posted to every top-level window of the
-# program, as taskkill without /f does, answered No, then again, Yes).
+# program, as taskkill without /f does, answered No, then again, Yes),
+# "menu-escape" (Alt+F, then one Escape, in the measuring window in front:
+# the measuring must go on, then Control+Q there), "session-wait" (the
+# session's end as wineboot sends it, its box that waits for the program
+# cancelled with Escape: the program's question must have the keyboard on
+# its default button, take Tab and Return; the session goes on, then
+# Control+Q).  The last two type on the screen's keyboard, under a window
+# manager (KEYBOARD_HOWS).
 ROWS = {
     "display": [
         ("monitor-easy", "measuring", "third-patch", "close", MEASURING_LOST),
@@ -85,6 +97,10 @@ ROWS = {
         # windows over the screen leave the work alone, and the frame asks;
         # No keeps the measuring going, Yes (at the next taskkill) ends.
         ("monitor-easy", "measuring", "third-patch", "taskkill", [MEASURING_LOST, MEASURING_LOST]),
+        # The menu bar under the colour field is left with one Escape, and
+        # a question the session's end asks has the keyboard.
+        ("monitor-easy", "measuring", "third-patch", "menu-escape", MEASURING_LOST),
+        ("monitor-easy", "measuring", "third-patch", "session-wait", [MEASURING_LOST, MEASURING_LOST]),
         ("monitor-easy", "optimising", "first-ramp", "close", MEASURING_LOST),
         ("monitor-easy", "optimising", "twentieth-ramp", "quit", MEASURING_LOST),
         ("monitor-easy", "measuring", "chart-colour", "close", MEASURING_LOST),
@@ -131,7 +147,13 @@ HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys":
         "session": (":session", "the session's end"),
         "taskkill": (":taskkill", "WM_CLOSE to every window"),
         "indicator": (":indicator", "small measuring window closed"),
-        "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F")}
+        "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F"),
+        "menu-escape": (":menu-escape", "Alt+F, Escape, Control+Q"),
+        "session-wait": (":session-wait", "the session's end, its wait cancelled by keyboard")}
+# The ways typed on the screen's keyboard by the road's hand, as a user
+# types, with a window manager handing the keyboard on as on a desktop.
+KEYBOARD_HOWS = ("menu-escape", "session-wait")
+WINDOW_MANAGER = "openbox"
 
 # The card's ramp before each run: no identity ramp, another curve per
 # channel, so that a ramp left by the program shows.
@@ -205,6 +227,52 @@ def left_behind(before, after):
     return faults
 
 
+def window_manager_there(display):
+    """A window manager has announced itself on the display and still runs
+    (the root window keeps the announcement after it ended)."""
+    said = subprocess.run(["xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                          text=True).stdout
+    found = re.search(r"window id # (0x[0-9a-f]+)", said)
+    return bool(found) and subprocess.run(["xwininfo", "-display", display, "-id", found.group(1)],
+                                          capture_output=True).returncode == 0
+
+
+def leave_windows_to_manager(windows, managed):
+    """Whether Wine's programs started from now on leave their windows to
+    the window manager (the session's setting; see wine-session.sh)."""
+    subprocess.run([os.path.join(HERE, "..", "..", "..", "scripts", "wine-run.sh"), windows, "reg", "add",
+                    "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "Y" if managed else "N", "/f"],
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+
+
+@contextlib.contextmanager
+def typed_on_screen(windows, folder):
+    """The session's screen with a window manager, which Wine's windows are
+    left to, and the road's hand on its keyboard while the row runs (a
+    manager already there is kept)."""
+    display = wine_session.display(windows)
+    manager = None
+    if not os.path.exists(os.path.join(wine_session.prefix(windows), ".suite-wm-pid")):
+        manager = subprocess.Popen([WINDOW_MANAGER], env=dict(os.environ, DISPLAY=display), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 60
+        while not window_manager_there(display):
+            if manager.poll() is not None or time.monotonic() > end:
+                raise RuntimeError("the window manager %s did not start on %s" % (WINDOW_MANAGER, display))
+            time.sleep(0.1)
+        leave_windows_to_manager(windows, True)
+    os.environ["VXPILOT_ROAD_KEYS"] = "Z:" + folder
+    try:
+        with screen_keyboard.ScreenKeyboard(display, folder):
+            yield
+    finally:
+        os.environ.pop("VXPILOT_ROAD_KEYS", None)
+        if manager:
+            leave_windows_to_manager(windows, False)
+            manager.terminate()
+            manager.wait()
+
+
 def run_row(windows, work, row):
     road, step, moment, how, question = row
     label = "%s, %s, %s (%s)" % (road, step, moment, HOWS[how][1])
@@ -224,8 +292,9 @@ def run_row(windows, work, row):
         os.environ.pop("VMONITOR_PANEL", None)
         if panel:
             os.environ["VMONITOR_PANEL"] = panel
-        code = print_road.run_road(windows, road, folder, settings, "Closing Road.icm", None,
-                                   program="vxpilot_display_roads.exe", extra=close_at, output=lines)
+        with typed_on_screen(windows, folder) if how in KEYBOARD_HOWS else contextlib.nullcontext():
+            code = print_road.run_road(windows, road, folder, settings, "Closing Road.icm", None,
+                                       program="vxpilot_display_roads.exe", extra=close_at, output=lines)
     else:
         os.environ.pop("VMONITOR_PANEL", None)
         code = print_road.run_wizard_road(windows, road, folder, extra=close_at, output=lines)

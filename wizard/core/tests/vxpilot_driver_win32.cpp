@@ -395,7 +395,9 @@ const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButto
                                                        {"menu", Closing::kMenuKeys},
                                                        {"request", Closing::kCloseRequest},
                                                        {"session", Closing::kSessionEnd},
-                                                       {"taskkill", Closing::kEveryWindow}};
+                                                       {"taskkill", Closing::kEveryWindow},
+                                                       {"menu-escape", Closing::kMenuEscaped},
+                                                       {"session-wait", Closing::kSessionWaitCancelled}};
 const char* const kHowTexts[] = {"with the close button",
                                  "through File > Quit",
                                  "with Control+Q",
@@ -404,7 +406,12 @@ const char* const kHowTexts[] = {"with the close button",
                                  "through File > Quit opened with Alt+F",
                                  "with a plain WM_CLOSE from another program",
                                  "ending the session",
-                                 "with WM_CLOSE to every window, as taskkill does"};
+                                 "with WM_CLOSE to every window, as taskkill does",
+                                 "with Control+Q after the File menu opened with Alt+F and closed with Escape",
+                                 "ending the session, its wait cancelled by Escape, then with Control+Q"};
+// The title of the box in which Wine's wineboot waits for a program that
+// has not answered the session's end yet.
+constexpr char kSessionWaitTitle[] = "Waiting for Program";
 
 bool CoversScreen(HWND window) {
   RECT r{};
@@ -465,6 +472,8 @@ bool Driver::CloseAt(const Closing& closing, const std::function<bool()>& reache
       break;
     case Closing::kSessionEnd: ended = EndSession(); break;
     case Closing::kEveryWindow: ended = CloseEveryWindow(reached, stopped); break;
+    case Closing::kMenuEscaped: ended = EscapeMenu(reached) && TypeQuit(); break;
+    case Closing::kSessionWaitCancelled: ended = CancelSessionWait() && TypeQuit(); break;
     default: ended = CloseMeasuringWindow(closing.how, stopped) && Quit(); break;
   }
   const std::vector<std::string> boxes = BoxTexts();
@@ -628,6 +637,78 @@ bool Driver::CloseEveryWindow(const std::function<bool()>& reached, const std::f
   Snapshot("closing_went_on", GetDesktopWindow());
   PostCloseToEveryWindow();
   return EndsCleanly("WM_CLOSE to every window");
+}
+
+bool Driver::EscapeMenu(const std::function<bool()>& reached) {
+  const HWND in = FrontWindow();
+  if (!TypeKeys(in, {VK_MENU, 'F'}, "Alt+F") || !WaitFor([&] { return MenuShown(); }, 60, "the File menu after Alt+F"))
+    return false;
+  Snapshot("closing_menu", GetDesktopWindow());
+  if (!TypeKeys(in, {VK_ESCAPE}, "Escape in the File menu") ||
+      !WaitFor([&] { return !MenuShown(); }, 60, "the File menu gone after Escape"))
+    return false;
+  if (!WaitFor([&] { return !reached(); }, 120, "the work to go on after one Escape in the File menu")) return false;
+  Log("the work went on after one Escape in the File menu");
+  Snapshot("closing_menu_escaped", GetDesktopWindow());
+  return true;
+}
+
+// Control+Q typed to the program's window that has the keyboard (the one
+// in front, where the window manager chose another window of the program's).
+bool Driver::TypeQuit() {
+  const HWND front = GetForegroundWindow();
+  return TypeKeys(ProcessOf(front) == process_.dwProcessId ? front : FrontWindow(), {VK_CONTROL, 'Q'}, "Control+Q") &&
+         EndsCleanly("Control+Q");
+}
+
+HWND Driver::QuestionShown(int seconds) {
+  HWND question = nullptr;
+  WaitFor([&] { return (question = BoxLeftToRoad()) != nullptr; }, seconds, "the program's question");
+  return question;
+}
+
+bool Driver::CancelSessionWait() {
+  LeaveBoxesToRoad([](const std::string&) { return true; });
+  std::string line = "wineboot.exe --end-session";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION boot{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &boot))
+    return Fail("wineboot does not start");
+  CloseHandle(boot.hThread);
+  HWND wait = nullptr, question = nullptr;
+  const bool waits = WaitFor([&] { return (wait = FindWindowA(nullptr, kSessionWaitTitle)) && IsWindowVisible(wait); },
+                             120, "the system's box that waits for the program");
+  const bool cancelled = waits && (question = QuestionShown(120)) != nullptr &&
+                         TypeKeys(wait, {VK_ESCAPE}, "Escape in the system's waiting box") &&
+                         WaitFor([&] { return WaitForSingleObject(boot.hProcess, 0) == WAIT_OBJECT_0; }, 120,
+                                 "wineboot's end after its wait cancelled");
+  CloseHandle(boot.hProcess);
+  if (!cancelled) return false;
+  Log("the system's wait for the session's end cancelled by Escape");
+  return AnswerByKeys(question);
+}
+
+bool Driver::AnswerByKeys(HWND question) {
+  const auto focusOn = [this, question](int button) {
+    return [this, question, button] { return Focus() == GetDlgItem(question, button); };
+  };
+  if (!WaitFor([&] { return IsWindowVisible(question) && GetForegroundWindow() == question && focusOn(IDNO)(); }, 30,
+               "the question in front with its default button (No) focused"))
+    return false;
+  Snapshot("closing_question_keys", GetDesktopWindow());
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    boxTexts_.push_back(TextOf(GetDlgItem(question, kMessageBoxText)));
+  }
+  const bool answered = TypeKeys(question, {VK_TAB}, "Tab in the question") &&
+                        WaitFor(focusOn(IDYES), 30, "Tab to move the keyboard to Yes") &&
+                        TypeKeys(question, {VK_RETURN}, "Return in the question") &&
+                        WaitFor([&] { return !IsWindow(question) || !IsWindowVisible(question); }, 30,
+                                "Return to answer the question");
+  LeaveBoxesToRoad(nullptr);
+  if (answered) Log("the question answered Yes by Tab and Return; the session goes on");
+  return answered;
 }
 
 HWND Driver::Focus() const {

@@ -94,11 +94,19 @@ class ScreenProfile {
 // posts WM_CLOSE to every top-level window of the program, as taskkill
 // without /f does, and answers the question No: the work must go on (the
 // measuring windows still shown, the page not stopped and the moment
-// passed), then does so again and answers Yes.  Empty: the road goes
-// through.
+// passed), then does so again and answers Yes; "STEP:MOMENT:menu-escape"
+// opens the File menu with Alt+F typed in the measuring window in front and
+// closes it with one Escape: the work must go on (the moment passed), then
+// Control+Q there quits; "STEP:MOMENT:session-wait" ends the session as
+// Wine's wineboot does, cancels the system's box that waits for the
+// program with Escape, and answers the program's question by keys alone
+// (its default button focused, Tab to Yes, Return), then quits with
+// Control+Q.  The keys of these two are typed on the screen's keyboard
+// (TypeKeys).  Empty: the road goes through.
 struct Closing {
   enum How {
-    kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest, kSessionEnd, kEveryWindow
+    kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest, kSessionEnd, kEveryWindow,
+    kMenuEscaped, kSessionWaitCancelled
   };
   std::string step, moment;
   How how = kCloseButton;
@@ -297,6 +305,21 @@ class Driver {
   // Yes, and the program must end by itself with exit code 0.
   bool CloseEveryWindow(const std::function<bool()>& reached, const std::function<bool()>& stopped);
   void PostCloseToEveryWindow();
+  // Alt+F typed in the measuring window in front, the File menu seen, one
+  // Escape: the menu must go and the work go on (reached no longer holding).
+  bool EscapeMenu(const std::function<bool()>& reached);
+  // The session's end as wineboot sends it, the system's box that waits
+  // for the program cancelled by Escape, then the program's question
+  // answered by keys (AnswerByKeys).
+  bool CancelSessionWait();
+  // The question in front with the keyboard on its default button (No),
+  // Tab moving it to Yes and Return taking Yes, typed on the screen.
+  bool AnswerByKeys(HWND question);
+  // Control+Q typed on the screen to the program's window in front; the
+  // program must end by itself with exit code 0.
+  bool TypeQuit();
+  // The question the program asks, left to the road, once it shows.
+  HWND QuestionShown(int seconds);
 
   std::string road_;
   std::string failure_;
