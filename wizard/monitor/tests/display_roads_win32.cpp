@@ -452,9 +452,10 @@ class DisplayRoad {
       HWND indicator = nullptr, field = nullptr;
       OverScreen(&indicator, &field);
       PostClose(cover, indicator, way.by);
-      if (!d_.WaitFor([&] { return OverScreenGone() && stopped(); }, 120,
-                      "the windows over the screen gone and the page as after a stop, " + where))
-        return false;
+      if (!d_.WaitUntil([&] { return OverScreenGone() && stopped(); }, 120000))
+        return d_.Fail(where + " did not stop it within 120 s: the windows over the screen " +
+                       (OverScreenGone() ? "gone" : "still shown") + ", the page " + (stopped() ? "as" : "not as") +
+                       " after a stop");
       if (!over) continue;
       d_.Log(work + " closed at " + std::to_string(step + 1) + " moments " + std::to_string(moments.step) +
              " ms apart from " + std::to_string(moments.first) + " ms, the last after its end, in " +
