@@ -132,7 +132,8 @@ bool TVxMonitorCalibQualityPage::StartLoop(const QsaRGB* colour) {
     QsaMessageBox(QsaGetString(kTextSaturatedSensor), kQsaBoxError, nullptr, GetHWND(), 0);
     if (GetOwnerWindow()) QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, uintptr_t(StepAfterDeviceCheck()));
   }
-  if (located != kVxLocateGoOn && located != kVxLocateSaturated) GoBackWithoutColourField(located);
+  if (located != kVxLocateGoOn && located != kVxLocateSaturated && located != kVxLocateStopped)
+    GoBackWithoutColourField(located);
   if (located != kVxLocateGoOn) return false;
   CreateIndicator();
   if (indicator_ && indicator_->Create(kVxIndicatorCreateFlags, field_->GetHWND(), 0, 0) == kQsaOk) indicator_->Show();

@@ -192,13 +192,35 @@ QsaStatus TVxMonitorColorFieldPage::OnInitDialog() {
   return kQsaOk;
 }
 
+// The user's close that comes while the instrument is located (handled in
+// the flush, or waiting among the messages) stops the locating before its
+// next patch; it reaches the page once the locating has returned, so that
+// the page, which is still setting its work up, is not stopped under it.
 int32_t TVxMonitorColorFieldPage::ShowAndLocate() {
   GetWindowRect(&windowRect_);
   OnSize();
   VxShowOverScreen(this);
+  locating_ = true;
+  stopAsked_ = false;
   QsaFlushMessageQueue();  // the window on the screen before anything is measured there
-  if (!data_) return 1;
-  return TVxPatchLocator(data_, this).LocateInstrument();
+  const int32_t located = !data_ ? kVxLocateGoOn : TVxPatchLocator(data_, this).LocateInstrument();
+  locating_ = false;
+  if (stopAsked_) PostMessageA(GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  return stopAsked_ || CloseWaiting() ? kVxLocateStopped : located;
+}
+
+bool TVxMonitorColorFieldPage::StopAsked() { return stopAsked_ || CloseWaiting(); }
+
+// A close of the field among the messages that wait: its close box or
+// Alt+F4 (the system's close), Escape typed in it, or the dialog manager's
+// cancel.
+bool TVxMonitorColorFieldPage::CloseWaiting() const {
+  MSG m;
+  const HWND w = GetHWND();
+  return (PeekMessageA(&m, w, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) && (m.wParam & 0xFFF0) == SC_CLOSE) ||
+         (PeekMessageA(&m, w, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) && m.wParam == VK_F4) ||
+         (PeekMessageA(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && m.wParam == VK_ESCAPE) ||
+         (PeekMessageA(&m, w, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) && LOWORD(m.wParam) == IDCANCEL);
 }
 
 void TVxMonitorColorFieldPage::Hide() {
@@ -260,6 +282,10 @@ void TVxMonitorColorFieldPage::Close() {
 }
 
 void TVxMonitorColorFieldPage::OnUserClose() {
+  if (locating_) {
+    stopAsked_ = true;
+    return;
+  }
   if (!ownerPage_) return Close();
   QsaSendCommand(ownerPage_, kVxCmdIndicatorStop, 0);
 }

@@ -34,7 +34,9 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   // over the whole field on black.
   QsaStatus OnInitDialog() override;
   // Shows the window and locates the instrument: kVxLocateGoOn,
-  // kVxLocateGaveUp or kVxLocateSaturated (vx_patch_locator.h).
+  // kVxLocateGaveUp, kVxLocateSaturated or, once its user closed it,
+  // kVxLocateStopped (vx_patch_locator.h); that close then reaches the
+  // opening page.
   virtual int32_t ShowAndLocate();
   void Show() override { ShowAndLocate(); }
   void Hide() override;
@@ -70,6 +72,8 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   bool ContinueAfterSlowReading() override;
   QsaPoint ClientToScreen(QsaPoint point) const override;
   QsaPoint ScreenToClient(QsaPoint point) const override;
+  bool StopAsked() override;
+  bool CloseWaiting() const;
 
   TVxColorField field_;
   QsaRGB defaultColour_{128, 128, 128};
@@ -78,6 +82,8 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   QsaRect windowRect_{};
   TDialog* ownerPage_ = nullptr;
   bool screenReadBack_ = true;
+  bool locating_ = false;   // ShowAndLocate under way
+  bool stopAsked_ = false;  // its user's close came meanwhile
 };
 
 // Waits the milliseconds a painted patch needs to settle, looking at the

@@ -155,6 +155,7 @@ QsaStatus TVxMonitorMeasuringPage::OpenWindows(bool* measuring) {
   patchWindow_ = windows.openColorField(data_, this);
   if (!patchWindow_) return kQsaOutOfMemory;
   const int32_t located = windows.showAndLocate ? windows.showAndLocate(patchWindow_) : kVxLocateGoOn;
+  if (located == kVxLocateStopped) return kQsaOk;  // the field's close, which follows, stops the page
   if (located != kVxLocateGoOn) {
     SetFlags(GetFlags() | kQsaDialogHidden);
     if (located == kVxLocateSaturated)

@@ -170,9 +170,18 @@ bool TVxPilotPosDlg::SensorPosition(QsaPoint* screenPoint) {
 }
 
 QsaStatus TVxPilotPosDlg::MeasureReference(QsaRGB colour, double* xyz) {
+  SelectReferencePoint(colour);
+  return ReadAtPlace(xyz);
+}
+
+// The messages that came while the shown picture settled are taken first,
+// so that a stop among them ends the place's readings here rather than
+// after all of them.
+QsaStatus TVxPilotPosDlg::ReadAtPlace(double* xyz) {
+  QsaFlushMessageQueue();
+  if (page_ && page_->StopAsked()) return kQsaCancelled;
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device) return kQsaNoTable;
-  SelectReferencePoint(colour);
   const QsaStatus status = MeasureAtPosition(nullptr);
   return status != kQsaOk ? status : device->ReadColor(kQsaSigXYZ, xyz);
 }
@@ -187,29 +196,27 @@ QsaPoint TVxPilotPosDlg::SensorInClient() const {
   return p;
 }
 
-bool TVxPilotPosDlg::ComputePatchArea() {
+QsaStatus TVxPilotPosDlg::ComputePatchArea(bool* fits) {
   const QsaPoint p = SensorInClient();
   QsaRect r{};
   GetItemRect(kPositioningControlItem, &r);
   const int32_t d = std::max({p.h - r.left, r.right - p.h, p.v - r.top, r.bottom - p.v});
   int32_t s = (d + 20) / 2;
-  FindPatchSize(20, d + d / 3 + 50, &s);
+  const QsaStatus status = FindPatchSize(20, d + d / 3 + 50, &s);
+  if (status == kQsaCancelled) return status;
   const QsaPoint at = data_->sensorPoint;
   data_->patchCorner1 = QsaPoint{int16_t(at.v - s), int16_t(at.h - s)};
   data_->patchCorner2 = QsaPoint{int16_t(at.v + s), int16_t(at.h + s)};
-  return p.h - s >= r.left && p.h + s <= r.right && p.v - s >= r.top && p.v + s <= r.bottom;
+  *fits = p.h - s >= r.left && p.h + s <= r.right && p.v - s >= r.top && p.v + s <= r.bottom;
+  return kQsaOk;
 }
 
 QsaStatus TVxPilotPosDlg::FindPatchSize(int32_t low, int32_t high, int32_t* size) {
   if (!size || low > high) return kQsaBadArgument;
   while (high - low > 10) {
     SelectDisc(SensorInClient(), *size);
-    QsaStatus status = MeasureAtPosition(nullptr);
-    if (status != kQsaOk) return status;
-    TTarvikDevice* device = VxGetCurrentDevice(true);
-    if (!device) return kQsaNoTable;
     double xyz[3] = {};
-    status = device->ReadColor(kQsaSigXYZ, xyz);
+    const QsaStatus status = ReadAtPlace(xyz);
     if (status != kQsaOk) return status;
     if ((whiteXYZ_[1] - blackXYZ_[1]) * 0.1 < xyz[1] - blackXYZ_[1])
       low = *size;
@@ -278,7 +285,8 @@ QsaStatus TVxMonitorPositionVxPage::OnDraw(TQsaEvent* event) {
 
 QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
   if (Projector()) {
-    if (Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning) FinishPositioning(dialog_->Result());
+    if (!finishing_ && Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning)
+      FinishPositioning(dialog_->Result());
     return kQsaOk;
   }
   if (!IsBusy() || !WantsSetUp() || !VxPrecalibrationSetUpDue(VxTickCount(), startTicks_)) return kQsaOk;
@@ -331,6 +339,7 @@ QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
     if (!indicator_) return kQsaOutOfMemory;
   }
   dialog_->SetIndicator(indicator_);
+  stopAsked_ = false;
   BeginBusy();
   // The picture as the colour field is shown, the indicator then in front of it.
   VxShowOverScreen(dialog_);
@@ -339,22 +348,31 @@ QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
 }
 
 QsaStatus TVxMonitorPositionVxPage::HandleCommand(TQsaEvent* event, int32_t command) {
-  if (command == kVxCmdIndicatorStop) FinishPositioning(int32_t(event ? event->GetParam() : 0));
-  if (command == kVxCmdConnectionChanged && IsBusy()) FinishPositioning(TVxPilotPosDlg::kFailed);
+  if (command == kVxCmdIndicatorStop) Stop(int32_t(event ? event->GetParam() : 0));
+  if (command == kVxCmdConnectionChanged && IsBusy()) Stop(TVxPilotPosDlg::kFailed);
   return TVxMonitorWizardPage::HandleCommand(event, command);
 }
 
-// A stop that comes while the positioning ends (the picture's close or the
-// indicator's, handled while a box is up) finds it ending and is not taken
+// The one place where a stop is decided, whenever it comes: before the
+// positioning ends it ends it there; while it ends (the place read, its
+// boxes up) it ends the place's readings, and the positioning is not ended
 // again: the dialog is closed once, and each box shows once.
+void TVxMonitorPositionVxPage::Stop(int32_t code) {
+  if (finishing_)
+    stopAsked_ = true;
+  else
+    FinishPositioning(code);
+}
+
 void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   if (!Alive(dialog_) || finishing_) return;
   finishing_ = true;
+  dialog_->StopTracking();  // no tick moves the marker over the place's readings
   if (code == TVxPilotPosDlg::kFound) code = TVxPilotPosDlg::kRunning;  // as if the user took the position
   bool patchFits = true;
   TakePosition(&code, &patchFits);
+  QsaShowCursor();  // hidden over the picture for those readings
   status_.SetText(QsaGetString(positionKnown_ ? kTextFound : kTextProjectorStatus), 1);
-  dialog_->StopTracking();
   // The indicator goes with the picture, not before the references are
   // read: hidden alone, it would hand the keyboard to the picture, which
   // goes next (see VxHideOverScreen).
@@ -368,8 +386,8 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
 
 // The place the dialog found, with white, black and the patch's size
 // measured there; code becomes why that failed.  Stopped before the
-// gradient was read, the user only stopped, and the page is as it was
-// before Start.
+// gradient was read, or again while the place is read, the user only
+// stopped, and the page is as it was before Start.
 void TVxMonitorPositionVxPage::TakePosition(int32_t* code, bool* patchFits) {
   QsaPoint sensor{};
   const bool stoppedUnread = *code == TVxPilotPosDlg::kRunning && !dialog_->SensorPosition(&sensor);
@@ -385,8 +403,8 @@ void TVxMonitorPositionVxPage::TakePosition(int32_t* code, bool* patchFits) {
   QsaStatus measured = *code == TVxPilotPosDlg::kRunning ? dialog_->MeasureWhite() : kQsaCancelled;
   if (measured == kQsaOk) measured = dialog_->MeasureBlack();
   if (measured == kQsaSensorSaturated) *code = TVxPilotPosDlg::kSaturated;
+  if (measured == kQsaOk) measured = dialog_->ComputePatchArea(patchFits);
   positionKnown_ = measured == kQsaOk;
-  if (positionKnown_) *patchFits = dialog_->ComputePatchArea();
 }
 
 // The boxes over the page, once the windows over the screen are gone.

@@ -43,9 +43,10 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
   QsaStatus MeasureWhite();
   QsaStatus MeasureBlack();
   // The patch around the sensor's place (the data's patch corners): the
-  // disc the instrument's aperture sees found by FindPatchSize.  Whether
-  // that patch lies on the screen.
-  bool ComputePatchArea();
+  // disc the instrument's aperture sees found by FindPatchSize; fits tells
+  // whether that patch lies on the screen.  20002, nothing kept, when the
+  // page's stop came meanwhile.
+  QsaStatus ComputePatchArea(bool* fits);
   // Bisects the radius of the black disc at which the instrument sees
   // less than a tenth of the white's light: 20003 for a null size or
   // low > high.
@@ -62,6 +63,8 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
 
  private:
   QsaStatus MeasureReference(QsaRGB colour, double* xyz);
+  // One reading of the place in XYZ; 20002 once the page's stop came.
+  QsaStatus ReadAtPlace(double* xyz);
   bool ReferencesIndistinct() const;
   QsaPoint SensorInClient() const;
   // Ends the tracking once the instrument rests, or after too many readings.
@@ -95,6 +98,9 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   // Ends the projector's positioning with the dialog's code (0: the user
   // took the position, kFound: the dialog found it).
   void FinishPositioning(int32_t code);
+  // A stop came while the positioning ended (its place read): no further
+  // reading is taken.
+  bool StopAsked() const { return stopAsked_; }
   bool PositionKnown() const { return positionKnown_; }
 
   TVxToggleButton& Toggle() { return toggle_; }
@@ -108,6 +114,7 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   void SetUpPrecalibration();
   void ShowToggle();
   QsaStatus StartPositioning();
+  void Stop(int32_t code);
   void TakePosition(int32_t* code, bool* patchFits);
   void TellHowPositioningEnded(int32_t code, bool patchFits);
   void CloseIndicator();
@@ -120,6 +127,7 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   TDialog* indicator_ = nullptr;
   int32_t enteredBackwards_ = 0;
   bool positionKnown_ = false;
-  bool finishing_ = false;  // FinishPositioning under way (its boxes up)
+  bool finishing_ = false;  // FinishPositioning under way (the place read, its boxes up)
+  bool stopAsked_ = false;  // a stop came meanwhile
   uint32_t startTicks_ = 0;
 };

@@ -41,9 +41,17 @@ TVxPatchLocator::TVxPatchLocator(TVxMonitorWizardData* data, TVxPatchScreen* scr
 
 int32_t TVxPatchLocator::LocateInstrument() {
   if (data_->kind == kVxProjectorKind) return kVxLocateGoOn;
-  if (QuickCheck()) return kVxLocateGoOn;
+  const bool confirmed = QuickCheck();
+  if (screen_->StopAsked()) return kVxLocateStopped;
+  if (confirmed) return kVxLocateGoOn;
   data_->patchAreaKnown = 0;
   return Search();
+}
+
+QsaStatus TVxPatchLocator::ShowAndRead(QsaRGB colour, const QsaRect& rect, double lab[3]) {
+  if (screen_->StopAsked()) return kQsaCancelled;
+  screen_->ShowPatch(colour, kLocateWait, rect);
+  return screen_->StopAsked() ? kQsaCancelled : screen_->MeasureLab(lab);
 }
 
 QsaRect TVxPatchLocator::KnownArea() const {
@@ -58,12 +66,8 @@ bool TVxPatchLocator::QuickCheck() {
   const QsaRect known = KnownArea(), area = VxQuickCheckArea(known);
   screen_->HidePointer();
   double grey[3], white[3];
-  screen_->ShowPatch(greyColour_, kLocateWait, area);
-  QsaStatus status = screen_->MeasureLab(grey);
-  if (status == kQsaOk) {
-    screen_->ShowPatch(kQsaWhite, kLocateWait, area);
-    status = screen_->MeasureLab(white);
-  }
+  QsaStatus status = ShowAndRead(greyColour_, area, grey);
+  if (status == kQsaOk) status = ShowAndRead(kQsaWhite, area, white);
   screen_->ShowPointer();
   const bool confirmed = status == kQsaOk && DeltaE(grey, white) > kVxQuickCheckContrast;
   if (confirmed || status != kQsaOk) screen_->ShowPatch(restoreColour_, 0, known);
@@ -83,6 +87,7 @@ int32_t TVxPatchLocator::Search() {
   screen_->ShowPatch(restoreColour_, 0, area);
   if (cancelled) return kVxLocateGaveUp;
   screen_->ShowPointer();
+  if (screen_->StopAsked()) return kVxLocateStopped;
   return status == kQsaSensorSaturated ? kVxLocateSaturated : kVxLocateGoOn;
 }
 
@@ -90,10 +95,11 @@ int32_t TVxPatchLocator::Search() {
 // asks whether to go on (the cursor stays shown when not).
 QsaStatus TVxPatchLocator::MeasureReferences(bool* cancelled) {
   const QsaRect field = screen_->FieldRect();
+  if (screen_->StopAsked()) return kQsaCancelled;
   screen_->ShowPatch(kQsaWhite, kLocateWait, field);
   screen_->PrepareInstrument();
   const uint32_t start = VxTickCount();
-  QsaStatus status = screen_->MeasureLab(whiteRef_);
+  QsaStatus status = screen_->StopAsked() ? kQsaCancelled : screen_->MeasureLab(whiteRef_);
   if (status != kQsaOk) return status;
   if (VxTickCount() - start >= kVxSlowMeasurement) {
     screen_->ShowPointer();
@@ -103,8 +109,7 @@ QsaStatus TVxPatchLocator::MeasureReferences(bool* cancelled) {
     }
     screen_->HidePointer();
   }
-  screen_->ShowPatch(greyColour_, kLocateWait, field);
-  return screen_->MeasureLab(greyRef_);
+  return ShowAndRead(greyColour_, field, greyRef_);
 }
 
 QsaStatus TVxPatchLocator::HalveArea(QsaRect* area) {
@@ -136,9 +141,8 @@ QsaStatus TVxPatchLocator::Halve(QsaRect* area, bool vertical) {
 
 // Whether the sensor sees white when only the part is lit.
 QsaStatus TVxPatchLocator::SeesWhite(const QsaRect& part, bool* white) {
-  screen_->ShowPatch(kQsaWhite, kLocateWait, part);
   double m[3];
-  const QsaStatus status = screen_->MeasureLab(m);
+  const QsaStatus status = ShowAndRead(kQsaWhite, part, m);
   if (status == kQsaOk) *white = DeltaE(m, whiteRef_) <= DeltaE(m, greyRef_);
   return status;
 }

@@ -29,6 +29,7 @@ enum : int32_t {
   kVxLocateGoOn = 1,       // located, confirmed, too dim to tell, or not found
   kVxLocateSaturated = 2,  // the light saturates the sensor: nothing can be measured
   kVxLocateNoField = 3,    // the colour field could not be opened: nothing was looked for
+  kVxLocateStopped = 4,    // the user's close of the field came: nothing found is kept, no reading follows
 };
 
 // What the locator needs of the colour field.  Rectangles are in the
@@ -53,6 +54,9 @@ class TVxPatchScreen {
   virtual bool ContinueAfterSlowReading() = 0;
   virtual QsaPoint ClientToScreen(QsaPoint point) const = 0;
   virtual QsaPoint ScreenToClient(QsaPoint point) const = 0;
+  // The user closed the field (it stops the work it was opened for): no
+  // patch is shown and no reading taken from then on.
+  virtual bool StopAsked() { return false; }
 };
 
 // The halving decision on one axis, [start, end): white seen in the first
@@ -74,8 +78,9 @@ class TVxPatchLocator {
   // kVxLocateGoOn when the work may start (located, confirmed, too dim to
   // tell, or a failed search); kVxLocateGaveUp when the user gave up after
   // a slow reading; kVxLocateSaturated at the first saturated reading, so
-  // that the user hears of it at once rather than of a place not found.
-  // A projector needs no locating.
+  // that the user hears of it at once rather than of a place not found;
+  // kVxLocateStopped once the screen's stop was asked, the area left
+  // unknown.  A projector needs no locating.
   int32_t LocateInstrument();
   // Whether the known area still holds the instrument.
   bool QuickCheck();
@@ -83,6 +88,9 @@ class TVxPatchLocator {
 
  private:
   QsaStatus MeasureReferences(bool* cancelled);
+  // The colour shown in the rectangle and read there (20002, nothing shown
+  // or read, once the screen's stop was asked).
+  QsaStatus ShowAndRead(QsaRGB colour, const QsaRect& rect, double lab[3]);
   QsaStatus HalveArea(QsaRect* area);
   QsaStatus Halve(QsaRect* area, bool vertical);
   QsaStatus SeesWhite(const QsaRect& part, bool* white);

@@ -124,6 +124,13 @@ ROWS = {
         ("monitor-usb", "pre-calibration", "ended", "quit", GIVEN_BACK_BUT_PRESET + MEASURING_LOST),
         ("monitor-usb", "pre-calibration", "again", "keys", [MEASURING_LOST, PRESET_NOT_BACK]),
         ("projector", "positioning", "gradient", "field", None),
+        # The moments generated rather than chosen: the positioning (the
+        # projector's, the colour field's locating of the instrument on a
+        # monitor) started again and again in one run, its window over the
+        # screen closed at moments 100 ms apart until its end, the ways of
+        # closing it in turn; each close a stop, then File > Quit.
+        ("projector", "positioning", "stepped", "field", None),
+        ("monitor-easy", "measuring", "stepped", "field", None),
     ],
     "print": [
         # Printing is one call: the close waits for it, whenever it comes.

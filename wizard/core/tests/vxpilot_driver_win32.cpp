@@ -606,10 +606,11 @@ bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>&
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   else if (!PressKeys(window, {VK_MENU, VK_F4}, "Alt+F4"))
     return false;
-  if (!WaitFor([&] { return MeasuringWindows().empty() && stopped(); }, 120,
-               "the close of " + what + " to stop the work as its stop does (the measuring windows gone, the page "
-               "as after the stop; " + std::to_string(MeasuringWindows().size()) + " windows shown)"))
-    return false;
+  // What the failure tells is read when it comes, not as the wait starts.
+  if (!WaitUntil([&] { return MeasuringWindows().empty() && stopped(); }, 120000))
+    return Fail("the close of " + what + " did not stop the work as its stop does within 120 s: " +
+                std::to_string(MeasuringWindows().size()) + " measuring windows shown, the page " +
+                (stopped() ? "as" : "not as") + " after the stop" + Ended());
   Log("the close of " + what + " stopped the work");
   Snapshot("closing_stopped", GetDesktopWindow());
   return true;

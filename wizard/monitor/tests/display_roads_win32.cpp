@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/virtualmonitor/virtual_card_file.h"
 #include "wizard/core/tests/vxpilot_driver_win32.h"
 #include "wizard/core/vx_profiling_done_page_win32.h"
 #include "wizard/core/vx_wizard_selection.h"
@@ -38,19 +39,74 @@ constexpr char kStart[] = "Start";
 // The questions before quitting, whose default No keeps the work.
 constexpr char kQuitAnyway[] = "Quit anyway?";
 
+// A way of ending the work over the screen, named for the log.
+template <typename By>
+struct Way {
+  By by;
+  const char* name;
+};
+
 // The ways a user stops the work the windows over the screen show, all
 // from the indicator, the small window in front: its Stop clicked, Space
 // on it, its close button (the window manager's, which asks the window to
 // close) and Escape.
 enum class StopBy { kClick, kSpace, kCloseButton, kEscape };
-struct StopWay {
-  StopBy by;
-  const char* name;
-};
+using StopWay = Way<StopBy>;
 constexpr StopWay kStopWays[] = {{StopBy::kClick, "a click on Stop"},
                                  {StopBy::kSpace, "Space"},
                                  {StopBy::kCloseButton, "the indicator's close button"},
                                  {StopBy::kEscape, "Escape"}};
+
+// The ways a stepped close takes in turn (StepClose): the close button of
+// the window over the whole screen, Alt+F4 in it (which the window's
+// default handling makes the same close), Escape in it (as the dialog
+// manager hands it on) and the indicator's close button (the first way
+// while no indicator shows).  Each is posted to the window it closes, so
+// that a window gone by then, the work having ended by itself, takes
+// nothing: keys typed would reach whichever window has the keyboard then.
+enum class CloseBy { kCloseButton, kAltF4, kEscape, kIndicatorClose };
+using CloseWay = Way<CloseBy>;
+constexpr CloseWay kCloseWays[] = {{CloseBy::kCloseButton, "its close button"},
+                                   {CloseBy::kAltF4, "Alt+F4"},
+                                   {CloseBy::kEscape, "Escape"},
+                                   {CloseBy::kIndicatorClose, "the indicator's close button"}};
+
+// The stepped moments: 100 ms apart where the work over the screen is
+// short (the colour field's locating); the projector's positioning, about
+// ten seconds from the first plain colour to the place's disc, takes a
+// moment every 500 ms from an offset of 0 to 400 ms that each run takes from
+// the clock (logged), so that five runs step it by 100 ms and one run costs
+// about two minutes.  (wizard_monitor_tests steps it by 100 ms in one go
+// inside the program, its colours settling faster.)
+struct Moments {
+  DWORD first, step;
+};
+constexpr Moments kLocatingMoments{0, 100};
+Moments PositioningMoments() { return Moments{DWORD(GetTickCount() / 1000 % 5) * 100, 500}; }
+
+void PostClose(HWND cover, HWND indicator, CloseBy by) {
+  constexpr LPARAM kAltDown = LPARAM(1) << 29;
+  switch (by) {
+    case CloseBy::kIndicatorClose:
+      if (indicator) {
+        PostMessageA(indicator, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+      }
+      [[fallthrough]];
+    case CloseBy::kCloseButton: PostMessageA(cover, WM_SYSCOMMAND, SC_CLOSE, 0); return;
+    case CloseBy::kAltF4: PostMessageA(cover, WM_SYSKEYDOWN, VK_F4, kAltDown | 1); return;
+    case CloseBy::kEscape: PostMessageA(cover, WM_COMMAND, IDCANCEL, 0); return;
+  }
+}
+
+// The card holds the identity ramp (the one the positioning measures through).
+bool CardLinear() {
+  uint16_t ramp[3 * 256] = {};
+  if (!ReadSharedCardRamp(ramp)) return false;
+  for (int i = 0; i < 3 * 256; ++i)
+    if (std::abs(int(ramp[i]) - (i % 256) * 257) > 1) return false;
+  return true;
+}
 
 // A page of the monitor wizard's adjustment (contrast, brightness, colour
 // balance, luminance): its Start button (the positioning page's, hidden on
@@ -71,12 +127,13 @@ bool ShowsAPicture(const RECT& area) {
 bool IsGrey(uint32_t c) { return (c >> 16) == ((c >> 8) & 0xFF) && (c >> 16) == (c & 0xFF); }
 bool IsFullPrimary(uint32_t c) { return c == 0xFF0000 || c == 0x00FF00 || c == 0x0000FF; }
 
-// The screen at a quarter and at three quarters of its width, on its middle row.
+// The screen at a quarter and at three quarters of its width, on its middle
+// row, read in one picture: read one after the other, the two could show
+// two plain colours the positioning shows in turn, as the gradient does.
 std::pair<uint32_t, uint32_t> ScreenAcross() {
   const int w = GetSystemMetrics(SM_CXSCREEN), y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  const auto left = vxpilot_driver::ScreenPixels(RECT{w / 4, y, w / 4 + 1, y + 1});
-  const auto right = vxpilot_driver::ScreenPixels(RECT{3 * w / 4, y, 3 * w / 4 + 1, y + 1});
-  return {left.empty() ? 0 : left.front(), right.empty() ? 0 : right.front()};
+  const auto row = vxpilot_driver::ScreenPixels(RECT{w / 4, y, 3 * w / 4 + 1, y + 1});
+  return row.empty() ? std::pair<uint32_t, uint32_t>{0, 0} : std::make_pair(row.front(), row.back());
 }
 
 // A dialog of the program over the whole middle row of the screen: the
@@ -370,6 +427,53 @@ class DisplayRoad {
     return d_.CloseAt(options_.closing, reached, seconds, stopped);
   }
   bool Closes() const { return !options_.closing.step.empty(); }
+  // The closing row steps its moments (StepClose) rather than waiting for one.
+  bool Stepped() const { return Closes() && options_.closing.moment == "stepped"; }
+  // The work over the screen closed at moments stepped from its start
+  // (Moments), started anew for each, until a moment that finds it ended by
+  // itself: start() begins it, ended() holds once it has (its windows may
+  // still show: the close then stops the work that follows), stopped() is
+  // the page as after a stop.  Each close takes the next way; after it every
+  // window over the screen must go and the page be as after the stop.  Then
+  // File > Quit ends the program as the row's close.
+  bool StepClose(const std::string& work, Moments moments, const std::function<bool()>& start,
+                 const std::function<bool()>& ended, const std::function<bool()>& stopped) {
+    const double begun = d_.Seconds();
+    for (int step = 0;; ++step) {
+      const CloseWay& way = kCloseWays[step % std::size(kCloseWays)];
+      const DWORD moment = moments.first + DWORD(step) * moments.step;
+      const std::string where = work + " closed at " + std::to_string(moment) + " ms by " + way.name;
+      HWND cover = nullptr;
+      if (!start() || !d_.WaitFor([&] { return (cover = CoverWindow()) != nullptr; }, 120,
+                                  work + "'s window over the screen (before " + where + ")"))
+        return false;
+      Sleep(moment);
+      const bool over = ended();
+      HWND indicator = nullptr, field = nullptr;
+      OverScreen(&indicator, &field);
+      PostClose(cover, indicator, way.by);
+      if (!d_.WaitUntil([&] { return OverScreenGone() && stopped(); }, 120000))
+        return d_.Fail(where + " did not stop it within 120 s: the windows over the screen " +
+                       (OverScreenGone() ? "gone" : "still shown") + ", the page " + (stopped() ? "as" : "not as") +
+                       " after a stop");
+      if (!over) continue;
+      d_.Log(work + " closed at " + std::to_string(step + 1) + " moments " + std::to_string(moments.step) +
+             " ms apart from " + std::to_string(moments.first) + " ms, the last after its end, in " +
+             std::to_string(int(d_.Seconds() - begun)) + " s");
+      vxpilot_driver::Closing quit = options_.closing;
+      quit.how = vxpilot_driver::Closing::kFileQuit;
+      return d_.CloseAt(quit, [] { return true; }, 10);
+    }
+  }
+  // The measuring window as wide as the screen (null without one).
+  HWND CoverWindow() const {
+    for (HWND w : d_.MeasuringWindows()) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      if (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN)) return w;
+    }
+    return nullptr;
+  }
   bool Finish(bool done) {
     result_.boxes = d_.BoxTexts();
     if (!done) result_.failure = d_.Failure();
@@ -387,12 +491,12 @@ class MonitorEasy : public DisplayRoad {
   bool Run() {
     return Finish(SetUp(kVxMonitorWizard, false) && d_.Start() &&
                   d_.ChooseWizard(0, false, "the display kind") && ModePage() && DevicePage("easy_2_instrument") &&
-                  Positioning() &&
+                  (Stepped() ? SteppedLocating() : Positioning() &&
                   (Closes() ? CloseMidway(options_.closing.At("profile") ? ProfileMoment(options_.closing.moment)
                                                                          : MeasuringMoment(options_.closing.moment),
                                           BackFromMeasuring(), options_.timeoutSeconds)
                             : Measuring("easy_4_measuring") && Save("easy_5_done") && AdjustmentPages() &&
-                                  d_.Quit()));
+                                  d_.Quit())));
   }
 
  private:
@@ -407,6 +511,28 @@ class MonitorEasy : public DisplayRoad {
       HWND page = d_.Page();
       return page && !IsMeasuringPage(page) && !vxpilot_driver::IsDonePage(page);
     };
+  }
+  // The colour field's locating of the instrument, where the measuring
+  // starts, closed at stepped moments: Next on the positioning page starts
+  // it, the indicator comes once it has ended, and a stop goes back to the
+  // positioning page (made anew).
+  bool SteppedLocating() {
+    HWND from = nullptr;
+    const auto start = [this, &from] {
+      from = d_.Page();
+      d_.ClickAt(d_.Wizard(), vxpilot_driver::kNextButton);
+      return true;
+    };
+    const auto located = [this] {
+      HWND indicator = nullptr, field = nullptr;
+      OverScreen(&indicator, &field);
+      return indicator != nullptr;
+    };
+    const auto back = [this, &from] {
+      HWND page = d_.Page();
+      return page && page != from && IsPositioningPage(page);
+    };
+    return StepClose("the locating", kLocatingMoments, start, located, back);
   }
   // Easy mode sets nothing up here: the instrument is placed and Next
   // measures.
@@ -512,14 +638,26 @@ class Projector : public DisplayRoad {
   bool Positioning() {
     d_.Snapshot("projector_3_position");
     const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
-    d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
-    // A stop once the gradient shows takes the position found so far.
+    // A stop once the gradient was read takes the position found so far;
+    // before, the page is as before Start.  The card keeps the identity
+    // ramp the positioning measures through.
+    const std::string untouched = TextOf(d_.Item(PositionPage::kStatusItem));
+    const auto stopped = [this, untouched] {
+      const std::string status = TextOf(d_.Item(PositionPage::kStatusItem));
+      return (status == kFound || status == untouched) && CardLinear();
+    };
+    const auto start = [this] {
+      d_.ClickItem(d_.Page(), PositionPage::kPositionItem);
+      return true;
+    };
+    if (Stepped())
+      return StepClose("the positioning", PositioningMoments(), start, [this] { return !CoverWindow(); }, stopped);
+    start();
     if (options_.closing.At("positioning"))
-      return CloseMidway(PositioningMoment(options_.closing.moment, process),
-                         [this] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; });
+      return CloseMidway(PositioningMoment(options_.closing.moment, process), stopped);
     const auto plain = PositioningMoment("plain-colours", process);
     HWND picture = nullptr;
-    if (!d_.WaitFor([&] { return plain() && (picture = PositioningPicture()); }, 120, "the positioning's plain colours") ||
+    if (!d_.WaitFor([&] { return plain() && (picture = CoverWindow()); }, 120, "the positioning's plain colours") ||
         !PictureOverTheScreen(picture))
       return false;
     if (!d_.WaitFor([&] { return TextOf(d_.Item(PositionPage::kStatusItem)) == kFound; }, 300,
@@ -544,15 +682,6 @@ class Projector : public DisplayRoad {
     for (HWND above = GetWindow(picture, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV))
       if (above == indicator) return true;
     return d_.Fail("the positioning picture lies in front of its indicator");
-  }
-  // The measuring window as wide as the screen (null without one).
-  HWND PositioningPicture() const {
-    for (HWND w : d_.MeasuringWindows()) {
-      RECT r{};
-      GetWindowRect(w, &r);
-      if (r.right - r.left >= GetSystemMetrics(SM_CXSCREEN)) return w;
-    }
-    return nullptr;
   }
 };
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "colorlib/icc/tests/recorded_gamma_ramps.h"
 #include "colorlib/measure/meas_data.h"
 #include "colorlib/measure/meas_loaders.h"
 #include "colorlib/measure/meas_text_writer.h"
@@ -390,13 +391,15 @@ TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
 // stop.  Once the gradient was read it takes the place found so far, and
 // one near the screen's edge is refused; before that (closed at once,
 // while the plain colours show, or once they are learnt) the user only
-// stopped: no box, and the page as before Start.  The plain colours are
+// stopped: no box, and the page as before Start.  So too when a second
+// close comes while the place found is read (white, black, the disc):
+// no further reading is taken there.  The plain colours are
 // learnt one a tick of the dialog's timer: a stop while they show is
 // handled after the reading in hand, not after all seven.
 TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const std::string nearTheEdge = "sensor = " + std::to_string(width / 20) + ", " + std::to_string(height / 2 - 16) + ", 32, 32";
-  enum When { kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead };
+  enum When { kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead, kWhileThePlaceIsRead };
   struct Case {
     When when;
     std::vector<std::string> boxes;
@@ -405,10 +408,11 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
       {kWhilePlainColoursShow, {}},
       {kPlainColoursLearnt, {}},
       {kGradientRead, {QsaGetString(90184)}},
+      {kWhileThePlaceIsRead, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
-    Instrument(nearTheEdge.c_str());
+    Instrument(c.when == kWhileThePlaceIsRead ? "" : nearTheEdge.c_str());
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
     const QsaPoint before{int16_t(height / 2), int16_t(width / 2)};
@@ -429,6 +433,14 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
     // (Found already, the place refused, the dialog is gone.)
     if (c.when == kGradientRead)
       ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog() || dialog->SensorPosition(&read); }));
+    if (c.when == kWhileThePlaceIsRead) {
+      ASSERT_TRUE(PumpUntil([&] { return dialog->SensorPosition(&read); }, 60000)) << "the gradient read";
+      // The first close ends the positioning, which reads the place; the
+      // second is taken between those readings.
+      PostMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      PostMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog(); })) << "the positioning did not end";
+    }
     if (page->PositionDialog()) SendMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (!c.boxes.empty()) EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box";
     wizard_test::Pump();
@@ -438,10 +450,69 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
     EXPECT_FALSE(page->PositionKnown());
     if (c.when != kGradientRead) {
       EXPECT_EQ(page->StatusText(), untouched);
+    }
+    if (c.when != kGradientRead && c.when != kWhileThePlaceIsRead) {
       EXPECT_EQ(data.sensorPoint.h, before.h);
       EXPECT_EQ(data.sensorPoint.v, before.v);
     }
     Drop(page);
+  }
+}
+
+// Every way out of the projector's positioning, taken at moments 100 ms
+// apart from its start until one after its end, so across every stage
+// and every change between them (the plain colours, the gradient, the
+// place's white, black and disc): the picture's close button, Alt+F4 and
+// Escape in it, the indicator's stop, the instrument gone, and the page
+// left as the wizard leaves it when the program quits.  Each ends the work
+// as the stop does: the picture and the indicator gone, no box, the page
+// no longer busy and either as before Start or with the place found, the
+// card still holding the identity ramp the positioning measures through
+// (the wizard gives the ramp before it back as it ends).  The colours
+// settle for 50 ms here, so that the moments cover the whole positioning
+// in a few seconds.
+TEST_F(MeasuringPages, EveryWayOutAtEveryMomentOfAProjectorsPositioningEndsIt) {
+  enum Way { kPictureClosed, kAltF4, kEscape, kIndicatorStop, kInstrumentGone, kPageLeft, kWays };
+  const char* const names[] = {"close button", "Alt+F4", "Escape", "indicator's stop", "instrument gone", "page left"};
+  Instrument("");
+  RecordedGammaRamps card;
+  bool over = false;
+  for (int moment = 0; !over; ++moment) {
+    const Way way = Way(moment % kWays);
+    SCOPED_TRACE(std::to_string(moment * 100) + " ms, " + names[way]);
+    ASSERT_LT(moment, 300) << "the positioning did not end by itself within 30 s";
+    for (int i = 0; i < 768; ++i) card.current[i] = uint16_t((i % 256) * (i % 256));
+    TVxMonitorWizardData data;
+    data.kind = kVxProjectorKind;
+    data.canSetVideoLut = 1;
+    auto* page = Show(new TVxMonitorPositionVxPage(&host_, &data));
+    const std::string untouched = page->StatusText();
+    wizard_test::BoxAnswerer answerer;
+    ASSERT_EQ(page->OnItemClicked(TVxMonitorPositionVxPage::kPositionItem), kQsaOk);
+    ASSERT_NE(page->PositionDialog(), nullptr);
+    page->PositionDialog()->SetSettleTime(50);
+    const HWND picture = page->PositionDialog()->GetHWND(), indicator = g_windows.indicator->GetHWND();
+    PumpUntil([] { return false; }, DWORD(moment) * 100);
+    over = !page->PositionDialog();
+    constexpr LPARAM kAltDown = LPARAM(1) << 29;
+    if (way == kPictureClosed) PostMessageA(picture, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (way == kAltF4) PostMessageA(picture, WM_SYSKEYDOWN, VK_F4, kAltDown | 1);
+    if (way == kEscape) PostMessageA(picture, WM_COMMAND, IDCANCEL, 0);
+    if (way == kIndicatorStop) Command(page, kVxCmdIndicatorStop, 0);
+    if (way == kInstrumentGone) Command(page, kVxCmdConnectionChanged, 0);
+    if (way == kPageLeft) Drop(page);
+    if (way != kPageLeft) {
+      EXPECT_TRUE(PumpUntil([&] { return !page->PositionDialog(); })) << "the positioning goes on";
+      wizard_test::Pump();
+      EXPECT_FALSE(page->IsBusy());
+      const std::string status = page->StatusText();
+      EXPECT_TRUE(status == untouched || status == QsaGetString(90431)) << status;
+    }
+    EXPECT_FALSE(IsWindowVisible(picture));
+    EXPECT_FALSE(IsWindowVisible(indicator));
+    EXPECT_EQ(answerer.Texts(), std::vector<std::string>{});
+    for (int i = 0; i < 768; ++i) ASSERT_EQ(card.current[i], (i % 256) * 257) << "the card's ramp at entry " << i;
+    if (way != kPageLeft) Drop(page);
   }
 }
 

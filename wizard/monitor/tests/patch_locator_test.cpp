@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "wizard/core/vx_clock.h"
@@ -48,12 +49,14 @@ class SensorScreen : public TVxPatchScreen {
   }
   QsaPoint ClientToScreen(QsaPoint p) const override { return QsaPoint{int16_t(p.v + 100), int16_t(p.h + 2000)}; }
   QsaPoint ScreenToClient(QsaPoint p) const override { return QsaPoint{int16_t(p.v - 100), int16_t(p.h - 2000)}; }
+  bool StopAsked() override { return stopAfter >= 0 && readings >= stopAfter; }
 
   std::vector<Patch> patches;
   int readings = 0, failAt = 0, cursor = 0, questions = 0;
   QsaStatus failure = 20304;  // what the failing reading reports
   int blindFrom = 0;  // readings after this one see only the background
   bool goOn = true;
+  int stopAfter = -1;  // the user's stop comes once this many readings were taken
 
  private:
   double LitFraction() const {
@@ -143,6 +146,30 @@ TEST(PatchLocator, AKnownAreaIsReusedWhileTheQuickCheckSeesTheInstrument) {
     EXPECT_EQ(screen.readings, contrast > 10.0 ? 2 : 2 + 14) << contrast;
     EXPECT_EQ(data.patchAreaKnown, 1);
     EXPECT_EQ(screen.cursor, 0);
+  }
+}
+
+// The user's stop, whichever reading it follows, ends the locating there:
+// no patch but the colour shown before, no further reading, and a search
+// keeps no area (a known one stays known: the quick check did not refute it).
+TEST(PatchLocator, AStopEndsTheLocatingAfterAnyReading) {
+  for (bool known : {false, true}) {
+    for (int stopAfter = 0; stopAfter < (known ? 2 : 14); ++stopAfter) {
+      SCOPED_TRACE(std::string(known ? "quick check" : "search") + ", stopped after " + std::to_string(stopAfter));
+      TVxMonitorWizardData data;
+      SensorScreen screen(kCentred, 50.0);
+      data.patchAreaKnown = known ? 1 : 0;
+      data.patchCorner1 = screen.ClientToScreen(QsaPoint{300, 400});
+      data.patchCorner2 = screen.ClientToScreen(QsaPoint{480, 640});
+      screen.stopAfter = stopAfter;
+      EXPECT_EQ(TVxPatchLocator(&data, &screen).LocateInstrument(), kVxLocateStopped);
+      EXPECT_EQ(screen.readings, stopAfter);
+      EXPECT_EQ(data.patchAreaKnown, known ? 1 : 0);
+      EXPECT_EQ(screen.cursor, 0);
+      const size_t shown = screen.patches.size();
+      EXPECT_EQ(shown, size_t(stopAfter) + (!known && stopAfter == 0 ? 0 : 1)) << "a patch shown after the stop";
+      if (shown) EXPECT_EQ(screen.patches.back().colour.red, 128);  // the colour shown before comes back
+    }
   }
 }
 
