@@ -600,20 +600,24 @@ struct Camera {
 };
 
 // Whether the camera clips a channel of the patch's scanned values (which
-// it replaces by those it photographs).
-bool Photograph(const Camera& camera, Patch* p) {
+// it replaces by those it photographs).  A clipped channel reads full drive
+// less the sensor's noise (up to 0.6 of 255), which the scan's noise, before
+// the light was clipped, no longer gives.
+bool Photograph(const Camera& camera, Patch* p, Uniform* noise) {
   bool clipped = false;
   for (int c = 0; c < 3; ++c) {
     const double light = std::pow(p->rgb[c] / 255, 2.2) * camera.exposure * camera.gains[c];
     clipped = clipped || light > 1;
-    p->rgb[c] = 255 * std::pow(std::min(light, 1.0), 1 / 2.2);
+    p->rgb[c] = light > 1 ? 255 - (*noise)(0, 0.6) : 255 * std::pow(light, 1 / 2.2);
   }
   return clipped;
 }
 
 // The colours the camera photographs without clipping.
 std::vector<Patch> Photographed(const Camera& camera, std::vector<Patch> patches) {
-  patches.erase(std::remove_if(patches.begin(), patches.end(), [&](Patch& p) { return Photograph(camera, &p); }),
+  Uniform noise(7);
+  patches.erase(std::remove_if(patches.begin(), patches.end(),
+                               [&](Patch& p) { return Photograph(camera, &p, &noise); }),
                 patches.end());
   return patches;
 }
@@ -644,14 +648,18 @@ void ExpectAsCloseAsModelled(const Accuracy& no, const Accuracy& yes, int size, 
 
 // A chart photographed by a camera, and how closely its stated white
 // comes back: within 0.1 dE00 (the table's 16-bit encoding and the input
-// curves' entries around the white's node), or 0.15 where the white patch
+// curves' entries around the white's node), or more where the white patch
 // lies within 1 % of full drive: the input curves then bend sharply at
 // the white (four times as steep above it), and the profile's curves, of
-// 511 entries, interpolate across the bend (0.09 to 0.10 at sizes 1 to 3).
+// 511 entries, interpolate across the bend (0.09 to 0.10 at sizes 1 to 3
+// with the white at 253 of 255, up to 0.21 with it clipped).
+// Where the camera clips the white patch and its neighbours alike, only
+// the white is checked: the chart's light colours are lost to both whites.
 struct CameraWhiteCase {
   const char* chart;
   Camera camera;
   double whiteLimit;
+  bool clipped = false;
 };
 
 class CameraStatedWhite : public ::testing::TestWithParam<CameraWhiteCase> {};
@@ -670,7 +678,10 @@ TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
   std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + k.chart);
   ASSERT_GE(patches.size(), 24u) << k.chart;
   Scan(&patches);
-  for (Patch& p : patches) Photograph(k.camera, &p);
+  // (A stop over, this noise leaves the light grey's lowest channel above
+  // the white patch's.)
+  Uniform noise(8);
+  for (Patch& p : patches) Photograph(k.camera, &p, &noise);
   const std::vector<Patch> beyond = Photographed(k.camera, ScannedHeldOutColours().gamut);
   const Patch& white = *std::max_element(patches.begin(), patches.end(),
                                          [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
@@ -705,7 +716,7 @@ TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
       for (int i = 0; i < 2; ++i) {
         if (modelled)
           yes[i] = figures[i];
-        else
+        else if (!k.clipped)
           ExpectAsCloseAsModelled(figures[i], yes[i], size, where + (i ? " beyond the chart" : " chart"));
       }
       cmsCloseProfile(profile);
@@ -716,7 +727,9 @@ TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
 // Exposures a stop under to a little over (the white patch at 253 of 255),
 // a camera balanced for a warmer light (its white patch reads about 244,
 // 233, 199), the three charts.  The SpyderChecker's bluish white clips the
-// scanner's blue at full exposure; it is photographed a little under.
+// scanner's blue at full exposure; it is photographed a little under.  A
+// stop over, the white patch and the light grey both read 255, 255, 255:
+// the white is the lighter of them.
 const Camera kCast{1, {1, 0.953, 0.822}};
 INSTANTIATE_TEST_SUITE_P(
     Cameras, CameraStatedWhite,
@@ -729,7 +742,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraWhiteCase{"ColorChecker.cie", {0.73, {1, 0.953, 0.822}}, 0.1},
                       CameraWhiteCase{"ColorCheckerPassport.cie", {1, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorCheckerPassport.cie", {0.73, {1, 0.953, 0.822}}, 0.1},
-                      CameraWhiteCase{"SpyderChecker24.cie", {0.73, {1, 1, 1}}, 0.1}));
+                      CameraWhiteCase{"SpyderChecker24.cie", {0.73, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {2, {1, 1, 1}}, 0.25, true}));
 
 // The limits of the mean on the chart (the largest: three times it).
 // colprof's shaper/matrix profile of the same scans comes to about 0.2 and
