@@ -18,6 +18,7 @@
 #include "engine/api/reduced_chart_path.h"
 #include "engine/api/tsm_session.h"
 #include "engine/builders/device_builders.h"
+#include "engine/builders/input_matrix_trc.h"
 #include "engine/gamut/colour_plausibility.h"
 #include "engine/printer/camera_chart_compensation.h"
 
@@ -144,6 +145,28 @@ QsaStatus FindLabCorners(QsaMeasData* colour, QsaMeasData* device) {
   return status;
 }
 
+// A camera that clips its white (or sees a patch beside it alike) cannot
+// tell them apart by device values: of the patches whose lowest channel
+// lies within a level of the device white's, the lightest colour is the
+// white, in both sets, where the profile states it.
+QsaStatus LightestOfTiedWhites(QsaMeasData* colour, QsaMeasData* device) {
+  double white[10] = {}, lightest[10] = {};
+  QsaStatus status = QsaMeasDataGetCornerPatch(device, kQsaCornerWhite, white);
+  if (status == kQsaOk) status = QsaMeasDataGetCornerPatch(colour, kQsaCornerWhite, lightest);
+  const double lowest = std::min({white[0], white[1], white[2]});
+  int chosen = QsaMeasDataGetCornerIndex(device, kQsaCornerWhite);
+  for (int i = 0; status == kQsaOk && i < QsaMeasDataGetCount(device); ++i) {
+    double values[10] = {}, lab[10] = {};
+    status = QsaMeasDataGetPatch(device, i, values);
+    if (status == kQsaOk) status = QsaMeasDataGetPatch(colour, i, lab);
+    if (status != kQsaOk || std::min({values[0], values[1], values[2]}) < lowest - 1 || lab[0] <= lightest[0]) continue;
+    std::copy(lab, lab + 3, lightest);
+    chosen = i;
+  }
+  if (status == kQsaOk && chosen >= 0) device->corners[kQsaCornerWhite] = colour->corners[kQsaCornerWhite] = int16_t(chosen);
+  return status;
+}
+
 // The patches whose device values are those of the device white.
 std::vector<int> DeviceWhitePatches(QsaMeasData* device) {
   std::vector<int> patches;
@@ -203,6 +226,8 @@ QsaStatus AdaptColours(TsmSession* session, const TsmHandle* handle) {
   }
   if (status == kQsaOk) status = QsaMeasDataConvertWith(session->colorWorkingSet, kQsaSigLab, nullptr);
   if (status == kQsaOk) status = FindLabCorners(session->colorWorkingSet, session->deviceWorkingSet);
+  if (status == kQsaOk && TsmStatesWhitePatch(session))
+    status = LightestOfTiedWhites(session->colorWorkingSet, session->deviceWorkingSet);
   return status;
 }
 

@@ -157,7 +157,9 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   const int grid = session->gridSize[pass];
   const TsmTableProgress progress{session->handle, f.table, f.end};
   const int flags = (pass == 0 ? s.flags0 : 3) | kTsmLenientPlausibility;
-  if (status == kQsaOk) status = TsmFillInputTable(session, grid, flags, MixedNode, model, progress, &tone, &table);
+  if (status == kQsaOk)
+    status = QsaFillInputTable3(table.data(), grid, session->pcs, flags, MixedNode, model, &session->curvesD,
+                                &session->curvesA, progress, &tone);
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   if (status == kQsaOk) status = TsmWriteInputTable(session, signature, grid, table.data(), true);
   if (status == kQsaOk && pass == 0) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
@@ -247,10 +249,11 @@ QsaStatus TsmMultiMatrixFit(TsmMixedModel* model, TsmSession* session, QsaMeasDa
                             double end, bool camera) {
   QsaPolynomialModelOptions options;
   options.curves = TsmModelCurveMethod(camera);
+  TsmHoldAtStatedWhite(session, &options);
   std::unique_ptr<QsaChannelCurveRec> curves;
   QsaStatus status = model->colourCurves
                          ? QsaStatus(kQsaOk)
-                         : TsmFitInputCurves(session->deviceWorkingSet, colours, options.curves, &curves);
+                         : TsmFitModelCurves(session, session->deviceWorkingSet, colours, options.curves, &curves);
   options.given = model->colourCurves ? model->colourCurves : curves.get();
   const int count = model->modelCount;
   for (int i = 0; i < count && status == kQsaOk; ++i) {

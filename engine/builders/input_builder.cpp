@@ -66,7 +66,8 @@ QsaStatus FillAndWrite(TsmSession* session, TsmDeviceModel model, void* context,
                        std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, pass.start, pass.end};
   const int flags = pass.flags | kTsmLenientPlausibility;
-  QsaStatus status = TsmFillInputTable(session, pass.grid, flags, model, context, progress, pass.tone, &table);
+  QsaStatus status = QsaFillInputTable3(table.data(), pass.grid, session->pcs, flags, model, context,
+                                        &session->curvesD, &session->curvesA, progress, pass.tone);
   return status == kQsaOk ? TsmWriteInputTable(session, pass.signature, pass.grid, table.data(), pass.byVersion)
                           : status;
 }
@@ -229,7 +230,7 @@ QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMea
                                 QsaPolynomialModel** model) {
   QsaPolynomialModelOptions options = TsmInputModelOptions(session, camera);
   std::unique_ptr<QsaChannelCurveRec> curves;
-  const QsaStatus status = TsmFitInputCurves(device, colours, options.curves, &curves);
+  const QsaStatus status = TsmFitModelCurves(session, device, colours, options.curves, &curves);
   options.given = curves.get();
   return status == kQsaOk ? QsaCreatePolynomialModel(device, colours, model, options, nullptr) : status;
 }
@@ -243,54 +244,6 @@ QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, 
                                        lut.outputCurves, lut.matrix, lut.grid, lut.resolution, lut.table);
 }
 
-namespace {
-
-// A model whose colours are scaled, X, Y and Z each.
-struct ScaledModel {
-  TsmDeviceModel model;
-  void* context;
-  double scale[3];
-};
-
-QsaStatus ScaledNode(void* context, const double* device, icColorSpaceSignature output, double* out) {
-  const auto* scaled = static_cast<const ScaledModel*>(context);
-  double xyz[3];
-  const QsaStatus status = scaled->model(scaled->context, device, kQsaSigXYZ, xyz);
-  for (int c = 0; c < 3; ++c) xyz[c] *= scaled->scale[c];
-  return status == kQsaOk ? QsaColorConvertTristimulus(kQsaSigXYZ, xyz, output, out) : status;
-}
-
-// Whether a current camera's profile states the chart's white patch.
-bool StatesWhitePatch(const TsmSession* session) {
-  return session->deviceType == kTsmCamera && !IsYes(session, ".DCOldVersion", "No") && !TsmWhiteIsModelled(session);
-}
-
-// The scale that takes the model's colour of the stated white's device
-// values to the D50 white.
-QsaStatus ScaleToStatedWhite(const TsmSession* session, ScaledModel* scaled) {
-  double drive[3], xyz[3];
-  QsaStatus status = TsmStatedWhiteDrive(session, drive);
-  if (status == kQsaOk) status = scaled->model(scaled->context, drive, kQsaSigXYZ, xyz);
-  for (int c = 0; c < 3 && status == kQsaOk; ++c) {
-    if (!(xyz[c] > 0)) return kQsaSingularMatrix;
-    scaled->scale[c] = QsaD50White[c] / xyz[c];
-  }
-  return status;
-}
-
-}  // namespace
-
-QsaStatus TsmFillInputTable(TsmSession* session, int grid, int flags, TsmDeviceModel model, void* context,
-                            const TsmTableProgress& progress, const TsmToneAdjustments* tone,
-                            std::vector<uint16_t>* table) {
-  ScaledModel scaled{model, context, {1, 1, 1}};
-  const bool scale = StatesWhitePatch(session);
-  const QsaStatus status = scale ? ScaleToStatedWhite(session, &scaled) : QsaStatus(kQsaOk);
-  if (status != kQsaOk) return status;
-  return QsaFillInputTable3(table->data(), grid, session->pcs, flags, scale ? ScaledNode : model,
-                            scale ? &scaled : context, &session->curvesD, &session->curvesA, progress, tone);
-}
-
 QsaStatus TsmInputPrepare(TsmSession* session) {
   const int size = session->handle->profileSize;
   const bool cmyk = session->deviceColorSpace == kQsaSigCMYK;
@@ -302,13 +255,11 @@ QsaStatus TsmInputPrepare(TsmSession* session) {
 
 QsaStatus TsmInputPreStep(TsmSession* session) {
   // The media white and black are the chart's corner patches (the
-  // calculation has already taken them); a current camera's is what a model
-  // of the chart gives for full RGB, whichever white the profile states:
-  // its models hold full drive at the white they are relative to.
-  if (session->deviceType != kTsmCamera || IsYes(session, ".DCOldVersion", "No")) return kQsaOk;
+  // calculation has already taken them); a camera's calculated white is
+  // what a model of the chart gives for full RGB.
+  if (!TsmWhiteIsModelled(session)) return kQsaOk;
   QsaPolynomialModelOptions options;
   options.curves.smooth = 1;
-  options.whiteFree = StatesWhitePatch(session);
   QsaPolynomialModel* model = nullptr;
   QsaStatus status =
       QsaCreatePolynomialModel(session->deviceWorkingSet, session->colorWorkingSet, &model, options, nullptr);
@@ -340,18 +291,24 @@ constexpr double kEvenLightnessBelow = 0.16;
 
 // A stated white below full drive (a camera's chart white patch) lands on
 // a node of its own below the top one, each channel's levels from the
-// dark node up stretched evenly on either side of it: the table then
-// gives that white the PCS white, which a cell spanning it would miss by
-// what the node above, lighter than the PCS white holds, is clipped by.
+// dark node up stretched evenly to it: the table then gives that white the
+// PCS white, which a cell spanning it would miss by what the node above,
+// lighter than the PCS white, is clipped by.  Above the white the levels
+// are stretched to the top, but at most four times as steeply as below: a
+// white near full drive would otherwise bend the curve so sharply that
+// the profile's input curves (511 entries), interpolating across the
+// bend, miss it by up to a tenth of the top cell.
 void PlaceWhiteOnNode(int n, double darkLevel, double white, int grid, double* levels) {
   const double node = std::clamp(std::round(white * (grid - 1)), 1.0, grid - 2.0) / (grid - 1);
   if (!(white > darkLevel && white < 1 && node > darkLevel)) return;
+  const double below = (node - darkLevel) / (white - darkLevel);
+  const double above = std::min(4 * below, (1 - node) / (1 - white));
   for (int i = 0; i < n; ++i) {
     double& y = levels[i];
     if (y >= white)
-      y = node + (y - white) * (1 - node) / (1 - white);
+      y = node + (y - white) * above;
     else if (y > darkLevel)
-      y = darkLevel + (y - darkLevel) * (node - darkLevel) / (white - darkLevel);
+      y = darkLevel + (y - darkLevel) * below;
   }
 }
 
@@ -406,7 +363,7 @@ QsaStatus TsmInputLinearize(TsmSession* session) {
   const int32_t method = ChosenInputMethod(session, TsmReadInputOptions(session));
   const bool evenDark = method == kTsmInputPolynomial || method == kTsmInputMixed;
   double whiteDrive[3];
-  const bool whiteNode = StatesWhitePatch(session) && TsmStatedWhiteDrive(session, whiteDrive) == kQsaOk;
+  const bool whiteNode = TsmStatesWhitePatch(session) && TsmStatedWhiteDrive(session, whiteDrive) == kQsaOk;
   if (status == kQsaOk)
     status = SetInputChannelCurves(&session->curvesA, gammas, evenDark ? session->gridSize[0] : 0,
                                    whiteNode ? whiteDrive : nullptr);

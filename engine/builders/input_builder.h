@@ -61,11 +61,3 @@ QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>
 QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera,
                                 QsaPolynomialModel** model);
 QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table, bool byVersion);
-// Fills a table of the session's PCS and curves with the model (flags and
-// tone as QsaFillInputTable3 takes them).  A current camera's models are
-// relative to its full-drive white; when the profile states the chart's
-// white patch instead, their colours are scaled, X, Y and Z each, so that
-// the patch's device values give the PCS white.
-QsaStatus TsmFillInputTable(TsmSession* session, int grid, int flags, TsmDeviceModel model, void* context,
-                            const TsmTableProgress& progress, const TsmToneAdjustments* tone,
-                            std::vector<uint16_t>* table);

@@ -356,6 +356,57 @@ QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const Qsa
   return ContinueBelowChart(fit, lowest, curves);
 }
 
+namespace {
+
+// The colours scaled, X, Y and Z each.
+QsaStatus ScaledColours(QsaMeasData* colours, const double* scale, QsaMeasDataPtr* out) {
+  out->reset(QsaMeasDataDuplicate(colours));
+  if (!*out) return kQsaOutOfMemory;
+  const icColorSpaceSignature space = QsaMeasDataGetColorSpace(colours);
+  QsaStatus status = kQsaOk;
+  for (int i = 0; status == kQsaOk && i < QsaMeasDataGetCount(colours); ++i) {
+    double patch[10] = {}, xyz[3];
+    status = QsaMeasDataGetPatch(colours, i, patch);
+    if (status == kQsaOk) status = QsaColorConvertTristimulus(space, patch, kQsaSigXYZ, xyz);
+    for (int c = 0; c < 3; ++c) xyz[c] *= scale[c];
+    if (status == kQsaOk) status = QsaColorConvertTristimulus(kQsaSigXYZ, xyz, space, patch);
+    if (status == kQsaOk) status = QsaMeasDataSetPatch(out->get(), i, patch);
+  }
+  return status;
+}
+
+// The scale that takes the full drive of the chart's matrix and curves
+// (the sum of the channels' full light) to the D50 white; 1 when the chart
+// does not fit.
+void FullDriveScale(QsaMeasData* device, QsaMeasData* colours, double* scale) {
+  TsmMatrixCurves fit;
+  const bool fitted = FitChart(device, colours, &fit) == kQsaOk;
+  for (int r = 0; r < 3; ++r) {
+    const double full = fitted ? fit.matrix[3 * r] + fit.matrix[3 * r + 1] + fit.matrix[3 * r + 2] : 0;
+    scale[r] = full > 0 ? QsaD50White[r] / full : 1;
+  }
+}
+
+// With the chart's white patch stated, the colours (relative to the
+// patch) in the frame of full drive; none otherwise.
+QsaStatus FullDriveFrame(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours,
+                         QsaMeasDataPtr* framed) {
+  if (!TsmStatesWhitePatch(session)) return kQsaOk;
+  double scale[3];
+  FullDriveScale(device, colours, scale);
+  return ScaledColours(colours, scale, framed);
+}
+
+}  // namespace
+
+QsaStatus TsmFitModelCurves(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours,
+                            const QsaCurveFitOptions& method, std::unique_ptr<QsaChannelCurveRec>* out) {
+  QsaMeasDataPtr framed;
+  const QsaStatus status = FullDriveFrame(session, device, colours, &framed);
+  if (status != kQsaOk) return status;
+  return TsmFitInputCurves(device, framed ? framed.get() : colours, method, out);
+}
+
 QsaMeasData* TsmCopyWithRoom(QsaMeasData* set, int extra) {
   QsaMeasData* copy = QsaMeasDataDuplicate(set);
   if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
@@ -395,6 +446,15 @@ bool TsmWhiteIsModelled(const TsmSession* session) {
          std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "Yes") != 0;
 }
 
+bool TsmStatesWhitePatch(const TsmSession* session) {
+  return session->deviceType == kTsmCamera && !TsmWhiteIsModelled(session) &&
+         std::strcmp(TsmGetOptionText(session, ".DCOldVersion", "No"), "Yes") != 0;
+}
+
+void TsmHoldAtStatedWhite(const TsmSession* session, QsaPolynomialModelOptions* options) {
+  if (TsmStatesWhitePatch(session)) TsmStatedWhiteDrive(session, options->whiteDrive);
+}
+
 QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive) {
   double patch[10] = {kTop, kTop, kTop};
   const QsaStatus status = TsmWhiteIsModelled(session)
@@ -412,6 +472,7 @@ QsaPolynomialModelOptions TsmInputModelOptions(const TsmSession* session, bool c
   options.curves.withModel = TsmGetOptionInteger(session, ".UseFunction", 0) != 0;
   options.curves.extrapolate = TsmGetOptionInteger(session, ".Normalize", 0) != 0;
   options.curves.smooth = TsmModelCurveMethod(camera).smooth;
+  if (camera) TsmHoldAtStatedWhite(session, &options);
   return options;
 }
 

@@ -20,11 +20,17 @@ struct TsmInputModelFlags {
 // gives for full drive (a current camera with ".DCCalcWhitePoint" "Yes");
 // otherwise the profile states the chart's white patch.
 bool TsmWhiteIsModelled(const TsmSession* session);
+// Whether a current camera's profile states the chart's white patch (its
+// colours are relative to that patch).
+bool TsmStatesWhitePatch(const TsmSession* session);
 // The device values (0..255) of the white the profile states, which the
 // tables and tags give the PCS white: full drive for a modelled white,
 // else the chart's white patch (full drive when the chart has none: the
 // lookup's status).
 QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive);
+// A camera's models are held at the D50 white where the profile's stated
+// white is driven: full drive, or the chart's white patch.
+void TsmHoldAtStatedWhite(const TsmSession* session, QsaPolynomialModelOptions* options);
 
 // The polynomial model options of the session's curve keys (".GrayAxisMethod",
 // ".UseSpline", ".UseFunction", ".Normalize"): cameras take the smooth
@@ -48,6 +54,13 @@ QsaCurveFitOptions TsmModelCurveMethod(bool camera);
 // receives new curves (21002 out of memory).
 QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const QsaCurveFitOptions& method,
                             std::unique_ptr<QsaChannelCurveRec>* curves);
+// The curves of a session's models: TsmFitInputCurves on colours that, when
+// a camera's profile states its chart's white patch, are taken back to the
+// patch's measured colour, so that full drive, where the curves reach 1,
+// stands near the D50 white as with a calculated white (relative to the
+// patch, the curves would reach 1 at the patch and bend the levels below).
+QsaStatus TsmFitModelCurves(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours,
+                            const QsaCurveFitOptions& method, std::unique_ptr<QsaChannelCurveRec>* out);
 
 // A copy of the set with room for extra patches at its end; null when out
 // of memory.

@@ -45,19 +45,51 @@ void DampTowardsWhite(double* xyz) {
   for (int c = 0; c < 3; ++c) xyz[c] = xyz[c] / (m + 1) + (1 - 1 / (m + 1)) * w[c];
 }
 
+// The model's inputs divided, channel by channel, by those of the white
+// it is held at: the rows' sums, which the fit holds at the D50 white, are
+// then what that white gives.
+struct HeldInput {
+  QsaPolynomialModel* model;
+  double white[3];
+};
+
+QsaStatus HeldSampleInput(int sample, double* out, void* context) {
+  const auto* held = static_cast<const HeldInput*>(context);
+  const QsaStatus status = QsaPolynomialModelSampleInput(sample, out, held->model);
+  for (int c = 0; c < 3; ++c) out[c] /= held->white[c];
+  return status;
+}
+
+// The held inputs of the white's device values, or false when there is no
+// white to hold other than full drive (or the curves take it to 0).
+bool HoldAtWhite(QsaPolynomialModel* model, const double* whiteDrive, HeldInput* held, QsaStatus* status) {
+  held->model = model;
+  if (!whiteDrive || model->termCount != 3 || model->terms[0] != QsaBasisTable3[1]) return false;
+  *status = QsaPolynomialModelPrepareInput(model, whiteDrive, held->white);
+  if (*status == kQsaOk && !(held->white[0] > 0 && held->white[1] > 0 && held->white[2] > 0))
+    *status = kQsaSingularMatrix;
+  return *status == kQsaOk;
+}
+
 QsaStatus FitWithWeights(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                         QsaFitWeightCallback weight, const double* sum, const double* reference) {
+                         QsaFitWeightCallback weight, const double* sum, const double* reference,
+                         const double* whiteDrive = nullptr) {
   if (!deviceSet || !cieSet || !model) return kQsaBadArgument;
   const int count = QsaMeasDataGetCount(deviceSet);
   if (count != QsaMeasDataGetCount(cieSet)) return kQsaMissingData;
+  QsaStatus status = kQsaOk;
+  HeldInput held{};
+  const bool atWhite = sum && HoldAtWhite(model, whiteDrive, &held, &status);
+  if (status != kQsaOk) return status;
   model->deviceSet = deviceSet;
   model->cieSet = cieSet;
-  QsaStatus status;
   double residual = 0;
   do {
-    status = QsaFitBasisFunctions(count, 3, QsaPolynomialModelSampleInput, model, 3, QsaPolynomialModelSampleTarget,
+    status = QsaFitBasisFunctions(count, 3, atWhite ? HeldSampleInput : QsaPolynomialModelSampleInput,
+                                  atWhite ? static_cast<void*>(&held) : model, 3, QsaPolynomialModelSampleTarget,
                                   model, weight, model, model->termCount, model->terms, model->coefficients,
                                   &residual, sum, reference);
+    for (int i = 0; atWhite && status == kQsaOk && i < 9; ++i) model->coefficients[i] /= held.white[i % 3];
     if (status == kQsaOk) break;
     model->termCount = static_cast<int16_t>(std::max(0, model->termCount - 3));
   } while (model->termCount > 6);
@@ -137,10 +169,10 @@ double QsaPolynomialModelReferenceWeight(int sample, int output, const double* r
 }
 
 QsaStatus QsaFitPolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                                bool weighted, const double* reference, bool whiteFree) {
+                                bool weighted, const double* reference, const double* whiteDrive) {
   if (!weighted) return FitWithWeights(deviceSet, cieSet, model, QsaPolynomialModelLightnessWeight, nullptr, nullptr);
   const QsaFitWeightCallback weight = reference ? QsaPolynomialModelReferenceWeight : QsaPolynomialModelChromaWeight;
-  return FitWithWeights(deviceSet, cieSet, model, weight, whiteFree ? nullptr : QsaD50White, reference);
+  return FitWithWeights(deviceSet, cieSet, model, weight, QsaD50White, reference, whiteDrive);
 }
 
 QsaStatus QsaFitPolynomialModelUnweighted(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model) {
@@ -201,8 +233,11 @@ QsaStatus QsaCreatePolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, 
     status = QsaSetPolynomialModelGammaCurves(deviceSet, cieSet, model);
   else
     status = QsaFitChannelCurves(&model->curves, deviceSet, cieSet, 1.0, options.curves, nullptr);
+  const double* w = options.whiteDrive;
+  const bool fullDrive = w[0] == kDeviceScale[0] && w[1] == kDeviceScale[1] && w[2] == kDeviceScale[2];
   if (status == kQsaOk)
-    status = QsaFitPolynomialModel(deviceSet, cieSet, model, options.curves.smooth != 0, reference, options.whiteFree);
+    status = QsaFitPolynomialModel(deviceSet, cieSet, model, options.curves.smooth != 0, reference,
+                                   fullDrive ? nullptr : w);
   if (status != kQsaOk) {
     QsaFreePolynomialModel(model);
     return status;

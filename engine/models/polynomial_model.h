@@ -34,12 +34,13 @@ void QsaFreePolynomialModel(QsaPolynomialModel* model);
 
 // Fits the coefficients.  Weighted: chroma weights, or distance weights
 // around reference (a Lab triple) when given, with the rows of three terms
-// constrained to the D50 white (full drive gives it) unless whiteFree;
-// not weighted: lightness weights.  A failed attempt drops the last three
-// terms and retries while more than six remain.  20003 null arguments,
-// 20703 sets of different sizes.
+// constrained to the D50 white, which the device values whiteDrive (0..255,
+// full drive when null) give; not weighted: lightness weights.  A failed
+// attempt drops the last three terms and retries while more than six
+// remain.  20003 null arguments, 20703 sets of different sizes, 20104 a
+// white that the curves take to 0 in a channel.
 QsaStatus QsaFitPolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                                bool weighted, const double* reference, bool whiteFree = false);
+                                bool weighted, const double* reference, const double* whiteDrive = nullptr);
 QsaStatus QsaFitPolynomialModelUnweighted(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model);
 
 // Fitting callbacks (context: the model).
@@ -89,8 +90,9 @@ struct QsaPolynomialModelOptions {
   bool constantTerm = false;
   QsaCurveFitOptions curves;
   const QsaChannelCurveRec* given = nullptr;
-  // A weighted fit leaves full drive free (see QsaFitPolynomialModel).
-  bool whiteFree = false;
+  // The device values (0..255) a weighted fit holds at the D50 white (see
+  // QsaFitPolynomialModel).
+  double whiteDrive[3] = {255, 255, 255};
 };
 
 // Creates a model of terms 1..3 (0..3 with constantTerm), sets its curves

@@ -27,13 +27,14 @@ struct Patch {
   double rgb[3];
 };
 
-// The Lab values of an argyll-ref .cie file (columns LAB_L, LAB_A, LAB_B).
+// The Lab values of an argyll-ref .cie file (columns LAB_L, LAB_A, LAB_B,
+// or XYZ_X, XYZ_Y, XYZ_Z from 0 to 100, taken to Lab against D50).
 std::vector<Patch> ReadReference(const std::string& path) {
   std::ifstream in(path);
   std::vector<Patch> patches;
   std::string line;
-  int labColumn = -1;
-  bool format = false, data = false;
+  int column = -1;
+  bool format = false, data = false, xyz = false;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::vector<std::string> words;
@@ -45,10 +46,18 @@ std::vector<Patch> ReadReference(const std::string& path) {
     } else if (words[0] == "END_DATA_FORMAT" || words[0] == "END_DATA") {
       format = data = false;
     } else if (format) {
-      labColumn = static_cast<int>(std::find(words.begin(), words.end(), "LAB_L") - words.begin());
-    } else if (data && labColumn > 0 && static_cast<int>(words.size()) >= labColumn + 3) {
+      const auto lab = std::find(words.begin(), words.end(), "LAB_L");
+      xyz = lab == words.end();
+      column = static_cast<int>((xyz ? std::find(words.begin(), words.end(), "XYZ_X") : lab) - words.begin());
+    } else if (data && column > 0 && static_cast<int>(words.size()) >= column + 3) {
       Patch p{};
-      for (int c = 0; c < 3; ++c) p.lab[c] = std::stod(words[size_t(labColumn + c)]);
+      for (int c = 0; c < 3; ++c) p.lab[c] = std::stod(words[size_t(column + c)]);
+      if (xyz) {
+        const cmsCIEXYZ tristimulus{p.lab[0] / 100, p.lab[1] / 100, p.lab[2] / 100};
+        cmsCIELab lab;
+        cmsXYZ2Lab(cmsD50_XYZ(), &lab, &tristimulus);
+        p.lab[0] = lab.L, p.lab[1] = lab.a, p.lab[2] = lab.b;
+      }
       patches.push_back(p);
     }
   }
@@ -582,65 +591,159 @@ cmsCIELab ThroughProfile(cmsHPROFILE profile, cmsUInt32Number intent, const doub
   return out;
 }
 
+// A camera in front of the scanner's gamma 2.2: each channel's light times
+// the exposure and the channel's gain (a white balance the camera leaves
+// to the profile), clipped at full drive.
+struct Camera {
+  double exposure;
+  double gains[3];
+};
+
+// Whether the camera clips a channel of the patch's scanned values (which
+// it replaces by those it photographs).  A clipped channel reads full drive
+// less the sensor's noise (up to 0.6 of 255), which the scan's noise, before
+// the light was clipped, no longer gives.
+bool Photograph(const Camera& camera, Patch* p, Uniform* noise) {
+  bool clipped = false;
+  for (int c = 0; c < 3; ++c) {
+    const double light = std::pow(p->rgb[c] / 255, 2.2) * camera.exposure * camera.gains[c];
+    clipped = clipped || light > 1;
+    p->rgb[c] = light > 1 ? 255 - (*noise)(0, 0.6) : 255 * std::pow(light, 1 / 2.2);
+  }
+  return clipped;
+}
+
+// The colours the camera photographs without clipping.
+std::vector<Patch> Photographed(const Camera& camera, std::vector<Patch> patches) {
+  Uniform noise(7);
+  patches.erase(std::remove_if(patches.begin(), patches.end(),
+                               [&](Patch& p) { return Photograph(camera, &p, &noise); }),
+                patches.end());
+  return patches;
+}
+
+// The stated white's device values come back as the PCS white (relative)
+// and as the stated white (absolute), within the limit; the relative one's
+// difference.
+double ExpectWhiteComesBack(cmsHPROFILE profile, const double* drive, const cmsCIELab& stated, double limit,
+                          const std::string& where) {
+  const cmsCIELab pcsWhite{100, 0, 0}, relative = ThroughProfile(profile, INTENT_RELATIVE_COLORIMETRIC, drive);
+  const cmsCIELab absolute = ThroughProfile(profile, INTENT_ABSOLUTE_COLORIMETRIC, drive);
+  const double difference = cmsCIE2000DeltaE(&relative, &pcsWhite, 1, 1, 1);
+  EXPECT_LT(difference, limit) << where << ": " << relative.L << " " << relative.a << " " << relative.b;
+  EXPECT_LT(cmsCIE2000DeltaE(&absolute, &stated, 1, 1, 1), limit) << where << ": " << absolute.L;
+  return difference;
+}
+
+// "No"'s figures within "Yes"'s: the mean within 0.1 dE00, the 95th
+// percentile and the largest within 0.3 (a single patch's noise, which the
+// two whites weigh differently); at size 0, whose matrix is pinned at the
+// white patch, carrying that patch's noise into every colour, the largest
+// within 0.5.
+void ExpectAsCloseAsModelled(const Accuracy& no, const Accuracy& yes, int size, const std::string& where) {
+  EXPECT_LT(no.mean, yes.mean + 0.1) << where;
+  EXPECT_LT(no.p95, yes.p95 + 0.3) << where;
+  EXPECT_LT(no.worst, yes.worst + (size == 0 ? 0.5 : 0.3)) << where;
+}
+
+// A chart photographed by a camera, and how closely its stated white
+// comes back: within 0.1 dE00 (the table's 16-bit encoding and the input
+// curves' entries around the white's node), or more where the white patch
+// lies within 1 % of full drive: the input curves then bend sharply at
+// the white (four times as steep above it), and the profile's curves, of
+// 511 entries, interpolate across the bend (0.09 to 0.10 at sizes 1 to 3
+// with the white at 253 of 255, up to 0.21 with it clipped).
+// Where the camera clips the white patch and its neighbours alike, only
+// the white is checked: the chart's light colours are lost to both whites.
+struct CameraWhiteCase {
+  const char* chart;
+  Camera camera;
+  double whiteLimit;
+  bool clipped = false;
+};
+
+class CameraStatedWhite : public ::testing::TestWithParam<CameraWhiteCase> {};
+
 // A camera profile states as its white either what its model gives for
-// full drive (".DCCalcWhitePoint" "Yes": for these charts, photographed by
-// a device whose full drive is the D50 white, that white) or the chart's
-// white patch ("No"), and the device values of that white come back as
-// the PCS white (relative) and as the stated white (absolute), within
-// 0.1 dE00: the table's 16-bit encoding and the input curves' entries
-// around the white's node.  With "No" the chart's colours, relative to its
-// white patch, come back as closely as with "Yes" as they stand, and so do
-// the colours of the scanner's gamut beyond the chart, at every size.
-TEST(InputProfileByLcms, CameraStatedWhiteIsTheWhiteItsTablesGive) {
-  const HeldOutColours held = ScannedHeldOutColours();
-  for (const char* chart : {"ColorChecker.cie", "ColorCheckerPassport.cie"}) {
-    std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + chart);
-    ASSERT_GE(patches.size(), 24u) << chart;
-    Scan(&patches);
-    const Patch& white = *std::max_element(patches.begin(), patches.end(),
-                                           [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
-    for (int16_t size = 0; size <= 3; ++size) {
-      Accuracy yes[2] = {};
-      for (const char* calculate : {"Yes", "No"}) {
-        const bool modelled = std::strcmp(calculate, "Yes") == 0;
-        const std::string path = temp_names::UniqueTempPath(std::string("camera_white_") + calculate + ".icc");
-        MakeInputProfile(InputCase{"camera white", kTsmCamera, size, ".DCCalcWhitePoint", calculate, nullptr, 0, 0, 0, 0},
-                         patches, path);
-        cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-        ASSERT_NE(profile, nullptr);
-        const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
-        ASSERT_NE(wtpt, nullptr);
-        cmsCIELab stated, expected = modelled ? cmsCIELab{100, 0, 0} : cmsCIELab{white.lab[0], white.lab[1], white.lab[2]};
-        cmsXYZ2Lab(cmsD50_XYZ(), &stated, wtpt);
-        const std::string where = std::string(chart) + " size " + std::to_string(size) + " " + calculate;
-        EXPECT_LT(cmsCIE2000DeltaE(&stated, &expected, 1, 1, 1), modelled ? 0.5 : 0.05) << where;
-        const double full[3] = {255, 255, 255};
-        const double* drive = modelled ? full : white.rgb;
-        const cmsCIELab pcsWhite{100, 0, 0}, relative = ThroughProfile(profile, INTENT_RELATIVE_COLORIMETRIC, drive);
-        const cmsCIELab absolute = ThroughProfile(profile, INTENT_ABSOLUTE_COLORIMETRIC, drive);
-        EXPECT_LT(cmsCIE2000DeltaE(&relative, &pcsWhite, 1, 1, 1), 0.1)
-            << where << ": " << relative.L << " " << relative.a << " " << relative.b;
-        EXPECT_LT(cmsCIE2000DeltaE(&absolute, &stated, 1, 1, 1), 0.1) << where << ": " << absolute.L;
-        const Patch* relativeTo = modelled ? nullptr : &white;
-        const Accuracy figures[2] = {Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, relativeTo),
-                                     Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, held.gamut, relativeTo, true)};
-        std::printf("camera white %s: chart %.2f / %.2f / %.2f, beyond it %.2f / %.2f / %.2f (mean / 95th / max dE00)\n",
-                    where.c_str(), figures[0].mean, figures[0].p95, figures[0].worst, figures[1].mean, figures[1].p95,
-                    figures[1].worst);
-        for (int k = 0; k < 2; ++k) {
-          if (modelled) {
-            yes[k] = figures[k];
-            continue;
-          }
-          EXPECT_LT(figures[k].mean, yes[k].mean + 0.1) << where << (k ? " beyond the chart" : " chart");
-          EXPECT_LT(figures[k].p95, yes[k].p95 + 0.3) << where << (k ? " beyond the chart" : " chart");
-          EXPECT_LT(figures[k].worst, yes[k].worst + 0.3) << where << (k ? " beyond the chart" : " chart");
-        }
-        cmsCloseProfile(profile);
+// full drive (".DCCalcWhitePoint" "Yes": the D50 white its models are held
+// to there) or the chart's white patch ("No"), and the device values of
+// that white come back as it.  The camera's exposure (a stop under to a
+// little over), a white balance left to the profile and the charts' whites
+// vary.  With "No" the chart's colours, relative to its white patch, come
+// back as closely as with "Yes" as they stand, and so do the colours of the
+// camera's gamut beyond the chart (those lighter than the white patch,
+// which "No" clips, left out), at every size.
+TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
+  const CameraWhiteCase& k = GetParam();
+  std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + k.chart);
+  ASSERT_GE(patches.size(), 24u) << k.chart;
+  Scan(&patches);
+  // (A stop over, this noise leaves the light grey's lowest channel above
+  // the white patch's.)
+  Uniform noise(8);
+  for (Patch& p : patches) Photograph(k.camera, &p, &noise);
+  const std::vector<Patch> beyond = Photographed(k.camera, ScannedHeldOutColours().gamut);
+  const Patch& white = *std::max_element(patches.begin(), patches.end(),
+                                         [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
+  char setting[128];
+  std::snprintf(setting, sizeof setting, "%s exposure %.2f gains %.3f %.3f %.3f (white %.1f %.1f %.1f)", k.chart,
+                k.camera.exposure, k.camera.gains[0], k.camera.gains[1], k.camera.gains[2], white.rgb[0],
+                white.rgb[1], white.rgb[2]);
+  for (int16_t size = 0; size <= 3; ++size) {
+    Accuracy yes[2] = {};
+    for (const char* calculate : {"Yes", "No"}) {
+      const bool modelled = std::strcmp(calculate, "Yes") == 0;
+      const std::string path = temp_names::UniqueTempPath(std::string("camera_white_") + calculate + ".icc");
+      MakeInputProfile(InputCase{"camera white", kTsmCamera, size, ".DCCalcWhitePoint", calculate, nullptr, 0, 0, 0, 0},
+                       patches, path);
+      cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+      ASSERT_NE(profile, nullptr);
+      const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+      ASSERT_NE(wtpt, nullptr);
+      cmsCIELab stated, expected = modelled ? cmsCIELab{100, 0, 0} : cmsCIELab{white.lab[0], white.lab[1], white.lab[2]};
+      cmsXYZ2Lab(cmsD50_XYZ(), &stated, wtpt);
+      const std::string where = std::string(setting) + " size " + std::to_string(size) + " " + calculate;
+      EXPECT_LT(cmsCIE2000DeltaE(&stated, &expected, 1, 1, 1), modelled ? 0.5 : 0.05) << where;
+      const double full[3] = {255, 255, 255};
+      const double back = ExpectWhiteComesBack(profile, modelled ? full : white.rgb, stated, k.whiteLimit, where);
+      const Patch* relativeTo = modelled ? nullptr : &white;
+      const Accuracy figures[2] = {Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, relativeTo),
+                                   Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, beyond, relativeTo, true)};
+      std::printf("camera white %s: white back within %.3f, chart %.2f / %.2f / %.2f, beyond it %.2f / %.2f / %.2f "
+                  "(mean / 95th / max dE00)\n",
+                  where.c_str(), back, figures[0].mean, figures[0].p95, figures[0].worst, figures[1].mean, figures[1].p95,
+                  figures[1].worst);
+      for (int i = 0; i < 2; ++i) {
+        if (modelled)
+          yes[i] = figures[i];
+        else if (!k.clipped)
+          ExpectAsCloseAsModelled(figures[i], yes[i], size, where + (i ? " beyond the chart" : " chart"));
       }
+      cmsCloseProfile(profile);
     }
   }
 }
+
+// Exposures a stop under to a little over (the white patch at 253 of 255),
+// a camera balanced for a warmer light (its white patch reads about 244,
+// 233, 199), the three charts.  The SpyderChecker's bluish white clips the
+// scanner's blue at full exposure; it is photographed a little under.  A
+// stop over, the white patch and the light grey both read 255, 255, 255:
+// the white is the lighter of them.
+const Camera kCast{1, {1, 0.953, 0.822}};
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, CameraStatedWhite,
+    ::testing::Values(CameraWhiteCase{"ColorChecker.cie", {1, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {0.9, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {0.73, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {0.5, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {1.08, {1, 1, 1}}, 0.15},
+                      CameraWhiteCase{"ColorChecker.cie", kCast, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {0.73, {1, 0.953, 0.822}}, 0.1},
+                      CameraWhiteCase{"ColorCheckerPassport.cie", {1, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorCheckerPassport.cie", {0.73, {1, 0.953, 0.822}}, 0.1},
+                      CameraWhiteCase{"SpyderChecker24.cie", {0.73, {1, 1, 1}}, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {2, {1, 1, 1}}, 0.25, true}));
 
 // The limits of the mean on the chart (the largest: three times it).
 // colprof's shaper/matrix profile of the same scans comes to about 0.2 and

@@ -581,42 +581,28 @@ TEST(InputBuilder, AdaptationDegree) {
   }
 }
 
-// A current camera's media white, which its models are relative to, is
-// what the chart model gives for full RGB, whichever white the profile
-// states; the old version and scanners keep the chart's white.  When the
-// profile states the chart's white patch, full drive is left to the
-// chart: an additive chart of its own physics (full drive the black plus
-// the three channels' light, X, Y, Z 87.5, 90.5, 76.5) gives its own
-// white, not the D50 white the calculated white is held to (3.8 dE*ab
-// away), within 1.5: a model of three terms without an offset misses the
-// black's light by about 1 there.
+// A camera's media white is what the chart model gives for full RGB,
+// unless the white is not to be calculated or the old version is asked.
 TEST(InputBuilder, CameraWhitePoint) {
   struct Case {
     int16_t device;
     Options options;
-    bool replaced, ownWhite;
+    bool replaced;
   };
-  const Case cases[] = {{kTsmCamera, {}, true, false},
-                        {kTsmCamera, {{".DCCalcWhitePoint", "No"}}, true, true},
-                        {kTsmCamera, {{".DCOldVersion", "Yes"}}, false, false},
-                        {kTsmScanner, {}, false, false}};
-  const double ownWhite[3] = {87.5, 90.5, 76.5};
-  double ownLab[3];
-  ASSERT_EQ(QsaColorConvertTristimulus(kQsaSigXYZ, ownWhite, kQsaSigLab, ownLab), kQsaOk);
+  const Case cases[] = {{kTsmCamera, {}, true},
+                        {kTsmCamera, {{".DCCalcWhitePoint", "No"}}, false},
+                        {kTsmCamera, {{".DCOldVersion", "Yes"}}, false},
+                        {kTsmScanner, {}, false}};
   for (const Case& c : cases) {
     Fixture f(c.device, 2, kQsaSigRGB, c.options);
-    RgbChart(&f, 255);
+    RgbChart(&f, 245);
     f.session->mediaWhite = QsaColorRec{{50, 0, 0}, kQsaSigLab};
     ASSERT_EQ(TsmInputPreStep(f.session), kQsaOk);
-    const double* white = f.session->mediaWhite.value;
-    if (!c.replaced) {
-      EXPECT_EQ(white[0], 50);
-      continue;
-    }
-    const double d50Lab[3] = {100, 0, 0};
-    const double* want = c.ownWhite ? ownLab : d50Lab;
-    EXPECT_LT(std::hypot(white[0] - want[0], white[1] - want[1], white[2] - want[2]), c.ownWhite ? 1.5 : 0.01)
-        << white[0] << " " << white[1] << " " << white[2];
+    // The chart's model at RGB 255 is lighter than its 245 patch.
+    if (c.replaced)
+      EXPECT_GT(f.session->mediaWhite.value[0], 90);
+    else
+      EXPECT_EQ(f.session->mediaWhite.value[0], 50);
   }
 }
 

@@ -26,16 +26,23 @@ TEST(PolynomialModel, NewClampsTheTermRange) {
   EXPECT_EQ(high->terms[8], QsaBasisTable3[18]);
 }
 
+// The rows of a weighted three-term fit are held so that the white's
+// device values (full drive unless given: a chart's white patch, a
+// balance of the channels) give the D50 white exactly.
 TEST(PolynomialModel, WeightedThreeTermFitMapsDeviceWhiteToD50) {
   DisplaySets sets = MakeDisplaySets(GridRGB(5), 0.002, 7);
-  for (const double* reference : {static_cast<const double*>(nullptr), static_cast<const double*>(QsaD50White)}) {
-    ModelPtr model(QsaNewPolynomialModel(1, 3));
-    ASSERT_EQ(QsaFitPolynomialModel(sets.device.get(), sets.cie.get(), model.get(), true, reference), kQsaOk);
-    EXPECT_EQ(model->deviceSet, nullptr);
-    EXPECT_EQ(model->cieSet, nullptr);
-    double xyz[3];
-    ASSERT_EQ(QsaEvaluatePolynomialModel(255, 255, 255, kQsaSigXYZ, xyz, model.get()), kQsaOk);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(xyz[c], QsaD50White[c], 1e-9);
+  const double full[3] = {255, 255, 255}, patch[3] = {244, 233, 199};
+  for (const double* white : {static_cast<const double*>(nullptr), patch}) {
+    for (const double* reference : {static_cast<const double*>(nullptr), static_cast<const double*>(QsaD50White)}) {
+      ModelPtr model(QsaNewPolynomialModel(1, 3));
+      ASSERT_EQ(QsaFitPolynomialModel(sets.device.get(), sets.cie.get(), model.get(), true, reference, white), kQsaOk);
+      EXPECT_EQ(model->deviceSet, nullptr);
+      EXPECT_EQ(model->cieSet, nullptr);
+      const double* drive = white ? white : full;
+      double xyz[3];
+      ASSERT_EQ(QsaEvaluatePolynomialModel(drive[0], drive[1], drive[2], kQsaSigXYZ, xyz, model.get()), kQsaOk);
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(xyz[c], QsaD50White[c], 1e-9) << drive[0];
+    }
   }
 }
 
