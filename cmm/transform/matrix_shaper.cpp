@@ -116,21 +116,44 @@ bool FitAffine(const Samples& s, Affine& f) {
   return FitsEverySample(s, f);
 }
 
-// A chain of just the two matrix steps is their product, with the scale
-// of the XYZ words between them (written over 0..2, read over 0..1.99997).
-// Where the samples agree with it, it is taken instead of the fit, whose
-// rounding would otherwise show where a destination curve of a pure power
-// magnifies a coefficient that should be nought.
-bool ProductOfSteps(const QsaColorWorld* world, const Samples& s, Affine& f) {
-  if (world->stepCount != 2) return false;
+// Whether nothing of the step stands between its matrix and the PCS: no
+// scaling by white or black point, and no perceptual black adjustment of
+// its own (a version 2 step's meets its neighbour's and the two cancel).
+bool PlainStep(const QsaColorWorld* world, const QsaWorldStep& step) {
+  const int16_t intent = step.intent;
+  if (intent != kQsaIntentPerceptual && intent != kQsaIntentRelative && intent != kQsaIntentSaturation) return false;
+  const bool grey = step.kind == kQsaStepGreyToPcs || step.kind == kQsaStepGreyToDevice;
+  const uint32_t legacy = grey ? step.model.grey.legacyVersion : step.model.matrixTrc.legacyVersion;
+  return intent != kQsaIntentPerceptual || !legacy || world->singleProfile || step.blackAdjustPaired;
+}
+
+// The adaptation the first step's colours take between its chromatic
+// adaptation and the second's (identity where there is none).
+void Adaptation(const QsaWorldStep& step, double (&a)[9]) {
+  const bool applied = step.adaptationCorrected && step.intent != kQsaIntentPerceptual;
+  for (int k = 0; k < 9; ++k) a[k] = applied ? step.adaptation[k] : (k % 4 == 0 ? 1 : 0);
+}
+
+// A chain of just the two matrix steps, each plain, is their product (with
+// any adaptation between them and the scale of the XYZ words: written over
+// 0..2, read over 0..1.99997), whatever the signs of the colorants: the
+// pixels then clip in the destination's linear light alone, where the
+// chain also clips a PCS value below zero (a colour beyond the
+// destination, which the clipping there would give the same way, save
+// for a colorant's small negative share).
+bool ProductOfSteps(const QsaColorWorld* world, Affine& f) {
+  if (world->stepCount != 2 || !PlainStep(world, world->steps[0]) || !PlainStep(world, world->steps[1])) return false;
   const double* from = world->steps[0].model.matrixTrc.matrix;
   const double* to = world->steps[1].model.matrixTrc.matrix;
+  double adapt[9], adapted[9];
+  Adaptation(world->steps[0], adapt);
+  QsaMatrixMultiply(3, adapt, from, adapted);
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c)
-      f[r][c] = (to[3 * r] * from[c] + to[3 * r + 1] * from[3 + c] + to[3 * r + 2] * from[6 + c]) * 1.99997 / 2;
+      f[r][c] = (to[3 * r] * adapted[c] + to[3 * r + 1] * adapted[3 + c] + to[3 * r + 2] * adapted[6 + c]) * 1.99997 / 2;
     f[r][3] = 0;
   }
-  return FitsEverySample(s, f);
+  return true;
 }
 
 // The grid of the table transform from the matrix: every node in linear
@@ -324,16 +347,14 @@ QsaStatus SampleStep(const QsaColorWorld* world, const QsaWorldStep& step, int c
 }
 
 // The step's own matrix (a grey step's: the white) on the scale of the
-// samples (XYZ words over 0..1.99997), where every sample agrees with it.
-// The step rounds its words, which a fit would carry into the dark.
-bool StepMatrix(const QsaWorldStep& step, const Samples& s, Affine& f) {
+// samples (XYZ words over 0..1.99997).
+void StepMatrix(const QsaWorldStep& step, Affine& f) {
   const bool grey = step.kind == kQsaStepGreyToPcs;
   for (int o = 0; o < 3; ++o) {
     for (int c = 0; c < 3; ++c)
       f[o][c] = (grey ? (c == 0 ? kD50White[o] : 0) : step.model.matrixTrc.matrix[3 * o + c]) / 1.99997;
     f[o][3] = 0;
   }
-  return FitsEverySample(s, f);
 }
 
 // The matrix step of a world of 16-bit pixels from Lab that is an RGB
@@ -350,29 +371,6 @@ const QsaWorldStep* StepAfterLab(const QsaColorWorld* world, uint16_t bytes) {
       (conversion.toSpace != kQsaSigLab && conversion.toSpace != kQsaSigXYZ) || last.kind != kQsaStepMatrixToDevice)
     return nullptr;
   return &last;
-}
-
-// The chain from Lab at the lattice: X, Y and Z of the nodes' colours and
-// the linear light of the device values it gives them, on 0..1.  Only
-// colours whose X, Y and Z its words hold (0 to 1.99997) are kept: the
-// chain clips the others there, the pixels only their device values.
-QsaStatus SampleFromLab(const QsaColorWorld* world, const QsaMatrixTrcModel& model, uint32_t n, Samples* samples) {
-  Samples all;
-  QsaStatus status = SampleLattice(3, n, &all, [&](const uint16_t* words, double* in, double* out) -> QsaStatus {
-    uint16_t device[kQsaMaxChannels] = {};
-    if (QsaStatus s = QsaICCSingleMatchProc(words, device, world, 2)) return s;
-    const double lab[3] = {words[0] * 100.0 / 65535, words[1] / 257.0 - 128, words[2] / 257.0 - 128};
-    QsaLabToXYZ(lab, kD50White, in);
-    for (int c = 0; c < 3; ++c) out[c] = QsaTrcEvaluate(Curve(&model, c), device[c] / 65535.0);
-    return kQsaOk;
-  });
-  for (size_t k = 0; k < all.Count(); ++k) {
-    const double* xyz = &all.in[3 * k];
-    if (!std::all_of(xyz, xyz + 3, [](double v) { return v >= 0 && v <= 1.99997; })) continue;
-    samples->in.insert(samples->in.end(), xyz, xyz + 3);
-    samples->out.insert(samples->out.end(), &all.out[3 * k], &all.out[3 * k + 3]);
-  }
-  return status;
 }
 
 // A new shaper filled by fill(shaper) into *out, or none where fill finds
@@ -399,11 +397,15 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   if (!IsMatrixChain(world, lut)) return kQsaOk;
-  Affine f, product;
-  Samples samples;
-  if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
-  if (!FitAffine(samples, f)) return kQsaOk;
-  if (ProductOfSteps(world, samples, product)) std::memcpy(f, product, sizeof f);
+  // Two plain matrix steps are their product; a chain with more between
+  // them (white or black-point scaling, an unpaired black adjustment) is
+  // fitted to its samples, and keeps the table where it is not one matrix.
+  Affine f;
+  if (!ProductOfSteps(world, f)) {
+    Samples samples;
+    if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
+    if (!FitAffine(samples, f)) return kQsaOk;
+  }
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = int(lut->bytesPerChannel);
     s->inputChannels = 3;
@@ -422,12 +424,17 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, ui
   const QsaWorldStep* step = StepBeforeLab(world, bytes);
   if (!step) return kQsaOk;
   const int channels = step->kind == kQsaStepGreyToPcs ? 1 : 3;
-  Samples samples;
-  if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
-  // A grey step's samples leave the fit without a solution: it keeps the
-  // table transform unless the white times its curve holds.
+  // A plain step is its own matrix, whatever the signs of its colorants;
+  // one with white or black-point scaling is fitted to its samples (a grey
+  // step's leave the fit without a solution: it keeps the table).
   Affine f;
-  if (!StepMatrix(*step, samples, f) && !FitAffine(samples, f)) return kQsaOk;
+  if (PlainStep(world, *step)) {
+    StepMatrix(*step, f);
+  } else {
+    Samples samples;
+    if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
+    if (!FitAffine(samples, f)) return kQsaOk;
+  }
   // Into X, Y and Z over the white's.
   for (int o = 0; o < 3; ++o)
     for (double& v : f[o]) v *= 1.99997 / kD50White[o];
@@ -455,23 +462,20 @@ QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform
   return QsaMatrixShaperApply(shaper, int32_t(nodes), words.data(), lut->grid, 0, 0, nullptr);
 }
 
-QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
-                                    QsaMatrixShaper** out) {
+QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   const QsaWorldStep* step = StepAfterLab(world, bytes);
-  if (!step) return kQsaOk;
+  if (!step || !PlainStep(world, *step)) return kQsaOk;
   const QsaMatrixTrcModel& model = step->model.matrixTrc;
-  Samples samples;
-  if (QsaStatus status = SampleFromLab(world, model, gridPoints, &samples)) return status;
-  // The step's own matrix on X, Y and Z, where every sample agrees with it;
-  // the pixels then take X, Y and Z over the white's.
+  // The step's own matrix on X, Y and Z, taken by the pixels over the
+  // white's: X, Y and Z beyond the PCS words' range are not clipped there
+  // (the destination's linear light is).
   Affine f;
   for (int o = 0; o < 3; ++o) {
     for (int c = 0; c < 3; ++c) f[o][c] = model.matrix[3 * o + c];
     f[o][3] = 0;
   }
-  if (samples.Count() == 0 || !FitsEverySample(samples, f)) return kQsaOk;
   for (int o = 0; o < 3; ++o)
     for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
