@@ -249,14 +249,9 @@ void ShareTables(const QsaMatrixTrcModel* in, const Affine& f, QsaMatrixShaper* 
     }
 }
 
-void CurveTables(const QsaMatrixTrcModel* in, const Affine& f, QsaMatrixShaper* s) {
-  for (int c = 0; c < 3; ++c) {
-    s->curves[c].resize(kQsaCurveSteps + 2);
-    for (int i = 0; i <= kQsaCurveSteps; ++i)
-      s->curves[c][size_t(i)] = float(QsaTrcEvaluate(Curve(in, c), double(i) / kQsaCurveSteps));
-    s->curves[c][kQsaCurveSteps + 1] = s->curves[c][kQsaCurveSteps];
-    MatrixColumns(f, c, s);
-  }
+// The matrix of 16-bit sources by columns, and its offset.
+void Columns(const Affine& f, QsaMatrixShaper* s) {
+  for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
   s->offset[3] = 0;
 }
 
@@ -409,8 +404,12 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = int(lut->bytesPerChannel);
     s->inputChannels = 3;
-    if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
-    else CurveTables(OuterModel(world, true), f, s);
+    if (s->bytes == 1) {
+      ShareTables(OuterModel(world, true), f, s);
+    } else {
+      LightTables(world->steps[0], 3, s);
+      Columns(f, s);
+    }
     if (!OutputTables(OuterModel(world, false), s)) return false;
     FillGrid(lut, f);
     return true;
@@ -443,8 +442,7 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, ui
     s->inputChannels = channels;
     s->lab = true;
     LightTables(*step, channels, s);
-    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
-    s->offset[3] = 0;
+    Columns(f, s);
     return true;
   });
 }
@@ -482,8 +480,7 @@ QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, 
     s->bytes = 2;
     s->inputChannels = 3;
     s->fromLab = true;
-    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
-    s->offset[3] = 0;
+    Columns(f, s);
     return OutputTables(&model, s);
   });
 }

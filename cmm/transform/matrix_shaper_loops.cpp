@@ -21,8 +21,6 @@
 
 namespace {
 
-// Where 16-bit source words fall on the curve tables.
-constexpr float kCurveScale = float(kQsaCurveSteps) / 65535.0f;
 constexpr float kWordFraction = 1.0f / 65536.0f;
 
 using Steps = QsaPixelSteps;
@@ -111,13 +109,8 @@ uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
   return uint16_t(int(y + 0.5f));
 }
 
-float Linear(const QsaMatrixShaper& s, int c, uint16_t v) {
-  const float p = float(v) * kCurveScale;
-  const int i = int(p);
-  const float f = p - float(i);
-  const float* t = s.curves[c].data() + i;
-  return t[0] + (t[1] - t[0]) * f;
-}
+// The linear light of word v of input channel c.
+float Linear(const QsaMatrixShaper& s, int c, uint16_t v) { return s.light[c]->At(v); }
 
 // x = offset + the columns times the linear light, in this order.
 void Mix(const QsaMatrixShaper& s, const float* linear, float* x) {
@@ -268,14 +261,7 @@ void Pairs(const float* t0, const float* t1, const float* t2, __m128* lo, __m128
 }
 
 __m128 LinearSse2(const QsaMatrixShaper& s, const uint16_t* in) {
-  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(in[0], in[1], in[2], 0)), _mm_set1_ps(kCurveScale));
-  const __m128i index = _mm_cvttps_epi32(p);
-  const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
-  alignas(16) int32_t at[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-  __m128 lo, hi;
-  Pairs(s.curves[0].data() + at[0], s.curves[1].data() + at[1], s.curves[2].data() + at[2], &lo, &hi);
-  return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+  return _mm_setr_ps(s.light[0]->At(in[0]), s.light[1]->At(in[1]), s.light[2]->At(in[2]), 0.0f);
 }
 
 // The matrix of 16-bit pixels in registers (Mix lane by lane).
@@ -340,17 +326,10 @@ struct SixteenBitQuad {
     *hi = _mm_movehl_ps(b, a);
   }
 
-  // Linear light of channel c (Linear).
-  __m128 Linear(int c, __m128i v) const {
-    const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(kCurveScale));
-    const __m128i index = _mm_cvttps_epi32(p);
-    const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    const float* table = s.curves[c].data();
-    __m128 lo, hi;
-    Pairs({table + at[0], table + at[1], table + at[2], table + at[3]}, &lo, &hi);
-    return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+  // Linear light of channel c of the four pixels (Linear).
+  __m128 Linear(int c, const uint16_t* in, int step) const {
+    const QsaLightTable& light = *s.light[c];
+    return _mm_setr_ps(light.At(in[c]), light.At(in[step + c]), light.At(in[2 * step + c]), light.At(in[3 * step + c]));
   }
 
   // Output channel o of the matrix (Mix).
@@ -376,9 +355,7 @@ struct SixteenBitQuad {
   // Every input is read before an output is written: the pixels may be
   // converted in place.
   void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
-    __m128i v[3];
-    QsaWordsOfFour(in, step.in, v);
-    const __m128 linear[3] = {Linear(0, v[0]), Linear(1, v[1]), Linear(2, v[2])};
+    const __m128 linear[3] = {Linear(0, in, step.in), Linear(1, in, step.in), Linear(2, in, step.in)};
     const __m128i w[3] = {Words(0, Mixed(0, linear)), Words(1, Mixed(1, linear)), Words(2, Mixed(2, linear))};
     QsaStoreFourWords(w, out, step.out);
   }
@@ -502,15 +479,9 @@ struct SixteenBitLabSse2Pixel {
 // SixteenBitQuad).
 template <int Inputs>
 struct SixteenBitLabQuad {
-  const QsaMatrixShaper& s;
   SixteenBitQuad matrix;
   LabFSse2 f;
-  explicit SixteenBitLabQuad(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
-
-  __m128 Light(int c, const uint16_t* in, int step) const {
-    const QsaLightTable& light = *s.light[c];
-    return _mm_setr_ps(light.At(in[c]), light.At(in[step + c]), light.At(in[2 * step + c]), light.At(in[3 * step + c]));
-  }
+  explicit SixteenBitLabQuad(const QsaMatrixShaper& shaper) : matrix(shaper) {}
 
   // LabF lane by lane, four keys at a time.
   __m128 LabF(__m128 t) const {
@@ -529,7 +500,7 @@ struct SixteenBitLabQuad {
 
   void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
     __m128 linear[3];
-    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 || c == 0 ? Light(c, in, step.in) : linear[0];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 || c == 0 ? matrix.Linear(c, in, step.in) : linear[0];
     const __m128 fx = LabF(matrix.Mixed(0, linear)), fy = LabF(matrix.Mixed(1, linear)),
                  fz = LabF(matrix.Mixed(2, linear));
     // (fy, fx, fy) less (0, fy, fz).
