@@ -183,14 +183,34 @@ size_t Buckets(const QsaOctaveTable& t) { return (QsaFloatBits(1.0f) >> t.shift)
 
 double BucketStart(const QsaOctaveTable& t, size_t b) { return QsaFloatFromBits(uint32_t((t.base + b) << t.shift)); }
 
+// Where a destination curve that is flat at its foot (an extended-range
+// or log encoding) starts to rise: the last word whose light is the
+// curve's lowest.  A light at that level or below is given that word, as
+// the other engine's inverse gives it (the highest word of a flat run,
+// which a flat top ends at 65535 by itself).
+uint32_t RisingFrom(const QsaCurveSet* curve) {
+  const double low = QsaTrcEvaluate(curve, 0);
+  uint32_t lo = 0, hi = 65535;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi + 1) / 2;
+    if (QsaTrcEvaluate(curve, mid / 65535.0) <= low) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
 // The linear light from which the destination code is k, 1 <= k <= 255:
-// the curve at k - 0.5 codes (none beyond); false unless they rise.
+// the curve at k - 0.5 codes (none beyond, nor before its foot ends);
+// false unless they rise below the curve's top.
 bool CodeThresholds(const QsaCurveSet* curve, double (&thresholds)[258]) {
+  const long from = std::lround(RisingFrom(curve) / 257.0);
+  const double top = QsaTrcEvaluate(curve, 1);
   thresholds[0] = -std::numeric_limits<double>::infinity();
   thresholds[256] = thresholds[257] = std::numeric_limits<double>::infinity();
   for (int k = 1; k <= 255; ++k) {
-    thresholds[k] = QsaTrcEvaluate(curve, (k - 0.5) / 255);
-    if (!(thresholds[k] > thresholds[k - 1])) return false;
+    thresholds[k] = k <= from ? -std::numeric_limits<double>::infinity() : QsaTrcEvaluate(curve, (k - 0.5) / 255);
+    const bool flatTop = thresholds[k] >= top && thresholds[k] == thresholds[k - 1];
+    if (k > from + 1 && !(thresholds[k] > thresholds[k - 1]) && !flatTop) return false;
   }
   return true;
 }
@@ -208,7 +228,8 @@ uint32_t CodeEntry(uint32_t startBits, int code, double threshold, bool inside) 
 bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t>* codes) {
   double thresholds[258];
   if (!CodeThresholds(curve, thresholds)) return false;
-  *t = Octaves(thresholds[1], 40, kQsaCodeShift);
+  const double* rising = std::find_if(thresholds + 1, thresholds + 256, [](double v) { return std::isfinite(v); });
+  *t = Octaves(rising < thresholds + 256 ? *rising : 1, 40, kQsaCodeShift);
   codes->resize(Buckets(*t));
   int code = 0;
   for (size_t b = 0; b < codes->size(); ++b) {
@@ -222,11 +243,12 @@ bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t
 }
 
 void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* words) {
-  *t = Octaves(QsaTrcEvaluate(curve, 0.5 / 65535), 60, kQsaWordShift);
+  const double from = RisingFrom(curve);
+  *t = Octaves(QsaTrcEvaluate(curve, (from + 0.5) / 65535), 60, kQsaWordShift);
   const size_t n = Buckets(*t);
   words->resize(n + 1);
   for (size_t b = 0; b < n; ++b)
-    (*words)[b] = float(65535 * QsaClamp(QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), 0, 1));
+    (*words)[b] = float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), from, 65535));
   (*words)[n] = (*words)[n - 1];
 }
 
@@ -267,7 +289,7 @@ void ShareEqualTables(const std::vector<T> (&store)[3], const T* (&tables)[3]) {
 
 bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
   for (int o = 0; o < 3; ++o) {
-    if (s->bytes == 2) WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
+    if (s->bytes == 2 || s->fromLab) WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
     else if (!CodeTable(Curve(out, o), &s->octaves[o], &s->codeStore[o])) return false;
   }
   ShareEqualTables(s->codeStore, s->codes);
@@ -282,11 +304,11 @@ constexpr double kD50White[3] = {0.9642, 1.0, 0.8249};
 // or an XYZ grey profile's followed by the conversion from XYZ to Lab;
 // null for any other world.
 const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, uint16_t bytes) {
-  if (!world || bytes != 2 || world->stepCount != 2 || world->outputSpace != kQsaSigLab) return nullptr;
+  if (!world || (bytes != 1 && bytes != 2) || world->stepCount != 2 || world->outputSpace != kQsaSigLab) return nullptr;
   const QsaWorldStep& first = world->steps[0];
   const QsaWorldStep& last = world->steps[1];
   const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB;
-  const bool grey = first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
+  const bool grey = bytes == 2 && first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
                     world->inputSpace == kQsaSigGray;
   const QsaPcsConversion& conversion = last.model.conversion;
   if (!(matrix || grey) || last.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigXYZ ||
@@ -356,7 +378,7 @@ void StepMatrix(const QsaWorldStep& step, Affine& f) {
 // matrix profile's step after Lab (taken to XYZ as the step reads it);
 // null for any other world.
 const QsaWorldStep* StepAfterLab(const QsaColorWorld* world, uint16_t bytes) {
-  if (!world || bytes != 2 || world->stepCount != 2 || world->inputSpace != kQsaSigLab ||
+  if (!world || (bytes != 1 && bytes != 2) || world->stepCount != 2 || world->inputSpace != kQsaSigLab ||
       world->outputSpace != kQsaSigRGB)
     return nullptr;
   const QsaWorldStep& first = world->steps[0];
@@ -438,7 +460,7 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, ui
   for (int o = 0; o < 3; ++o)
     for (double& v : f[o]) v *= 1.99997 / kD50White[o];
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
-    s->bytes = 2;
+    s->bytes = bytes;
     s->inputChannels = channels;
     s->lab = true;
     LightTables(*step, channels, s);
@@ -448,8 +470,8 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, ui
 }
 
 QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {
-  if (!shaper || !lut || shaper->bytes != 2 || lut->bytesPerChannel != 2 || lut->inputChannels != shaper->inputChannels ||
-      lut->outputChannels != 3)
+  if (!shaper || !lut || !(shaper->lab || shaper->fromLab) || lut->bytesPerChannel != uint32_t(shaper->bytes) ||
+      lut->inputChannels != shaper->inputChannels || lut->outputChannels != 3)
     return kQsaBadArgument;
   const uint32_t n = lut->gridPoints, channels = uint32_t(shaper->inputChannels);
   const size_t nodes = QsaLutTransformNodeCount(lut);
@@ -457,7 +479,8 @@ QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform
   for (size_t k = 0; k < nodes; ++k)
     for (uint32_t c = channels, rest = uint32_t(k); c-- > 0; rest /= n) words[k * channels + c] = NodeWord(rest % n, n);
   lut->hasInputTables = lut->hasOutputTables = 0;
-  return QsaMatrixShaperApply(shaper, int32_t(nodes), words.data(), lut->grid, 0, 0, nullptr);
+  QsaMatrixShaperWords(shaper, int32_t(nodes), words.data(), lut->grid);
+  return kQsaOk;
 }
 
 QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out) {
@@ -477,7 +500,7 @@ QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, 
   for (int o = 0; o < 3; ++o)
     for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
-    s->bytes = 2;
+    s->bytes = bytes;
     s->inputChannels = 3;
     s->fromLab = true;
     Columns(f, s);

@@ -524,9 +524,54 @@ void SixteenBitLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* o
 template <typename T>
 using ShaperLoop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
 
+// 8-bit pixels of the Lab ways through their 16-bit loop, a few hundred
+// at a time: each byte b in the word 257 b (as the 8-bit encodings of RGB
+// and Lab read it), each word out the nearest code.
+template <ShaperLoop<uint16_t> Loop>
+void Widened(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
+  constexpr int32_t kChunk = 256;
+  uint16_t words[kChunk * 3], results[kChunk * 3];
+  const int channels = s.inputChannels;
+  for (int32_t first = 0; first < n; first += kChunk) {
+    const int32_t m = std::min(kChunk, n - first);
+    const uint8_t* from = in + size_t(first) * size_t(step.in);
+    for (int32_t k = 0; k < m; ++k)
+      for (int c = 0; c < channels; ++c) words[k * channels + c] = uint16_t(from[size_t(k * step.in + c)] * 257);
+    Loop(s, words, results, m, Steps{channels, 3});
+    uint8_t* to = out + size_t(first) * size_t(step.out);
+    for (int32_t k = 0; k < m; ++k)
+      for (int c = 0; c < 3; ++c) to[size_t(k * step.out + c)] = QsaNearestCode(results[k * 3 + c]);
+  }
+}
+
 template <typename T>
 ShaperLoop<T> ChooseShaperLoop(ShaperLoop<T> scalar, ShaperLoop<T> sse2) {
   return QsaPixelSimdLevel() >= kQsaSimdSse2 ? sse2 : scalar;
+}
+
+#if !defined(__SSE2__)
+// Without SSE2 the vector loops are the plain ones.
+constexpr ShaperLoop<uint8_t> EightBitSse2 = EightBitScalar;
+constexpr ShaperLoop<uint16_t> SixteenBitSse2 = SixteenBitScalar;
+constexpr ShaperLoop<uint16_t> SixteenBitFromLabSse2 = SixteenBitFromLabScalar;
+template <int Inputs>
+constexpr ShaperLoop<uint16_t> SixteenBitLabSse2 = SixteenBitLabScalar<Inputs>;
+#endif
+
+ShaperLoop<uint16_t> SixteenBitLoop(const QsaMatrixShaper& s) {
+  if (s.fromLab) return ChooseShaperLoop<uint16_t>(SixteenBitFromLabScalar, SixteenBitFromLabSse2);
+  if (!s.lab) return ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2);
+  if (s.inputChannels == 1) return ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>);
+  return ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
+}
+
+ShaperLoop<uint8_t> EightBitLoop(const QsaMatrixShaper& s) {
+  if (s.fromLab)
+    return ChooseShaperLoop<uint8_t>(Widened<SixteenBitFromLabScalar>, Widened<SixteenBitFromLabSse2>);
+  if (!s.lab) return ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
+  if (s.inputChannels == 1)
+    return ChooseShaperLoop<uint8_t>(Widened<SixteenBitLabScalar<1>>, Widened<SixteenBitLabSse2<1>>);
+  return ChooseShaperLoop<uint8_t>(Widened<SixteenBitLabScalar<3>>, Widened<SixteenBitLabSse2<3>>);
 }
 
 }  // namespace
@@ -537,23 +582,14 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
   if (count <= 0) return kQsaOk;
   if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
   const Steps step{shaper->inputChannels + sourceExtra, 3 + destinationExtra};
-  const bool grey = shaper->inputChannels == 1;
-#if defined(__SSE2__)
-  const ShaperLoop<uint8_t> eight = ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
-  const ShaperLoop<uint16_t> sixteen =
-      shaper->fromLab ? ChooseShaperLoop<uint16_t>(SixteenBitFromLabScalar, SixteenBitFromLabSse2)
-      : !shaper->lab  ? ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2)
-      : grey          ? ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>)
-                      : ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
-#else
-  const ShaperLoop<uint8_t> eight = EightBitScalar;
-  const ShaperLoop<uint16_t> sixteen = shaper->fromLab ? SixteenBitFromLabScalar
-                                       : !shaper->lab  ? SixteenBitScalar
-                                       : grey          ? SixteenBitLabScalar<1>
-                                                       : SixteenBitLabScalar<3>;
-#endif
+  const ShaperLoop<uint8_t> eight = EightBitLoop(*shaper);
+  const ShaperLoop<uint16_t> sixteen = SixteenBitLoop(*shaper);
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+}
+
+void QsaMatrixShaperWords(const QsaMatrixShaper* shaper, int32_t count, const uint16_t* in, uint16_t* out) {
+  SixteenBitLoop(*shaper)(*shaper, in, out, count, Steps{shaper->inputChannels, 3});
 }
 
 void QsaMatrixShaperLabWords(const QsaMatrixShaper* shaper, const uint16_t* words, int32_t count, uint16_t* lab) {

@@ -28,7 +28,9 @@ inline constexpr int kQsaCodeShift = 15;
 inline constexpr int kQsaWordShift = 16;
 
 struct QsaMatrixShaper {
-  int bytes;  // per channel value, source and destination alike
+  // Per channel value, source and destination alike (8-bit pixels of the
+  // Lab ways go through their 16-bit loops and tables as words).
+  int bytes;
   int inputChannels;  // 3, or 1 from a grey profile
   // 16-bit sources other than Lab: per input channel the linear light at
   // every word (channels with equal curves share one table).  16-bit Lab
@@ -57,6 +59,10 @@ struct QsaMatrixShaper {
   const uint32_t* codes[3];
   const float* words[3];
 };
+
+// count packed pixels of 16-bit words through the shaper's 16-bit loop,
+// whatever the depth of its own pixels (no extras, no progress).
+void QsaMatrixShaperWords(const QsaMatrixShaper* shaper, int32_t count, const uint16_t* in, uint16_t* out);
 
 // The bit pattern of a single-precision value, and the value of one.
 inline uint32_t QsaFloatBits(float x) {
