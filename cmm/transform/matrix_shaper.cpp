@@ -199,6 +199,19 @@ uint32_t RisingFrom(const QsaCurveSet* curve) {
   return lo;
 }
 
+// The first word of a destination curve's flat top (65535 without one):
+// a light just below the top lies before it, not across the flat run.
+uint32_t TopFrom(const QsaCurveSet* curve) {
+  const double high = QsaTrcEvaluate(curve, 1);
+  uint32_t lo = 0, hi = 65535;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (QsaTrcEvaluate(curve, mid / 65535.0) >= high) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 // The linear light from which the destination code is k, 1 <= k <= 255:
 // the curve at k - 0.5 codes (none beyond, nor before its foot ends);
 // false unless they rise below the curve's top.
@@ -243,12 +256,12 @@ bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t
 }
 
 void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* words) {
-  const double from = RisingFrom(curve);
+  const double from = RisingFrom(curve), to = TopFrom(curve);
   *t = Octaves(QsaTrcEvaluate(curve, (from + 0.5) / 65535), 60, kQsaWordShift);
   const size_t n = Buckets(*t);
   words->resize(n + 1);
   for (size_t b = 0; b < n; ++b)
-    (*words)[b] = float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), from, 65535));
+    (*words)[b] = float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), from, to));
   (*words)[n] = (*words)[n - 1];
 }
 

@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr float kWordFraction = 1.0f / 65536.0f;
+// The low bits of a word bucket and their fraction of it.
+constexpr uint32_t kWordMask = (1u << kQsaWordShift) - 1;
+constexpr float kWordFraction = 1.0f / float(1u << kQsaWordShift);
 
 using Steps = QsaPixelSteps;
 
@@ -105,7 +107,7 @@ uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
 uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
   const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
   const float* w = s.words[o] + ((bits >> kQsaWordShift) - s.octaves[o].base);
-  const float y = w[0] + (w[1] - w[0]) * (float(bits & 0xFFFF) * kWordFraction);
+  const float y = w[0] + (w[1] - w[0]) * (float(bits & kWordMask) * kWordFraction);
   return uint16_t(int(y + 0.5f));
 }
 
@@ -291,7 +293,7 @@ struct SixteenBitSse2Pixel {
     const __m128i bits = lanes.ClampedBits(x);
     alignas(16) uint32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
-    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(int(kWordMask)))), _mm_set1_ps(kWordFraction));
     __m128 lo, hi;
     Pairs(s.words[0] + key[0], s.words[1] + key[1], s.words[2] + key[2], &lo, &hi);
     const __m128 y = _mm_add_ps(_mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f)), _mm_set1_ps(0.5f));
@@ -344,7 +346,7 @@ struct SixteenBitQuad {
     const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest[o]), _mm_set1_ps(1.0f)));
     alignas(16) int32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), base[o]));
-    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(int(kWordMask)))), _mm_set1_ps(kWordFraction));
     const float* table = s.words[o];
     __m128 lo, hi;
     Pairs({table + key[0], table + key[1], table + key[2], table + key[3]}, &lo, &hi);

@@ -24,8 +24,9 @@ struct QsaOctaveTable {
 // (entry + bits) >> 16 in 32-bit arithmetic.
 inline constexpr int kQsaCodeShift = 15;
 // 16-bit destinations: per bucket the word at its start (and a last one
-// repeated), interpolated by the low 16 bits.
-inline constexpr int kQsaWordShift = 16;
+// repeated), interpolated by the low 15 bits (256 buckets an octave: the
+// kink of a curve's linear foot lies within a few words).
+inline constexpr int kQsaWordShift = 15;
 
 struct QsaMatrixShaper {
   // Per channel value, source and destination alike (8-bit pixels of the
