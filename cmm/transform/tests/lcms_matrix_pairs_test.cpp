@@ -1,10 +1,14 @@
 // Every RGB matrix profile of the machine's colour folders converted to
 // every other one, and to and from Lab, at 8 and 16 bits, relative
-// colorimetric and perceptual, on random colours: on the colours that the
-// destination holds (RGB: its colorants give them linear light inside
-// 0..1; Lab: the exact evaluation lands inside the encoding), ours
-// errs no more from that exact evaluation than the other engine's own
-// transform does, plus one code.  Each pair's figures are printed: the
+// colorimetric and perceptual, 100,000 random colours each: on the
+// colours that the destination holds (RGB: its colorants give them linear
+// light inside 0..1; Lab: the exact evaluation lands inside the
+// encoding), ours errs no more from the exact values than the other
+// engine's own transform does, plus one code.  The exact values come from
+// the other engine in doubles without optimisation: into Lab, or into XYZ
+// and then through the destination's colorants and its tone curves read
+// forwards (see Destination).  The conversions run on up to four threads.
+// Each pair's figures are printed: the
 // largest code errors of both engines and the CIEDE2000 differences of
 // ours (mean, 99th percentile, largest) from the colours asked for.
 #include <gtest/gtest.h>
@@ -14,10 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
