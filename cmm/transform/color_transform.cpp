@@ -49,7 +49,7 @@ QsaStatus NewDirectWay(const QsaColorWorld* world, uint16_t bytes, uint16_t poin
   QsaMatrixShaper* lab = nullptr;
   if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
   if (!lab)
-    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, points, &lab)) return status;
+    if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, &lab)) return status;
   transform->shaper = lab;
   if (lab) return kQsaOk;
   return QsaSingleChannelNew(world, bytes, &transform->single);

@@ -116,21 +116,44 @@ bool FitAffine(const Samples& s, Affine& f) {
   return FitsEverySample(s, f);
 }
 
-// A chain of just the two matrix steps is their product, with the scale
-// of the XYZ words between them (written over 0..2, read over 0..1.99997).
-// Where the samples agree with it, it is taken instead of the fit, whose
-// rounding would otherwise show where a destination curve of a pure power
-// magnifies a coefficient that should be nought.
-bool ProductOfSteps(const QsaColorWorld* world, const Samples& s, Affine& f) {
-  if (world->stepCount != 2) return false;
+// Whether nothing of the step stands between its matrix and the PCS: no
+// scaling by white or black point, and no perceptual black adjustment of
+// its own (a version 2 step's meets its neighbour's and the two cancel).
+bool PlainStep(const QsaColorWorld* world, const QsaWorldStep& step) {
+  const int16_t intent = step.intent;
+  if (intent != kQsaIntentPerceptual && intent != kQsaIntentRelative && intent != kQsaIntentSaturation) return false;
+  const bool grey = step.kind == kQsaStepGreyToPcs || step.kind == kQsaStepGreyToDevice;
+  const uint32_t legacy = grey ? step.model.grey.legacyVersion : step.model.matrixTrc.legacyVersion;
+  return intent != kQsaIntentPerceptual || !legacy || world->singleProfile || step.blackAdjustPaired;
+}
+
+// The adaptation the first step's colours take between its chromatic
+// adaptation and the second's (identity where there is none).
+void Adaptation(const QsaWorldStep& step, double (&a)[9]) {
+  const bool applied = step.adaptationCorrected && step.intent != kQsaIntentPerceptual;
+  for (int k = 0; k < 9; ++k) a[k] = applied ? step.adaptation[k] : (k % 4 == 0 ? 1 : 0);
+}
+
+// A chain of just the two matrix steps, each plain, is their product (with
+// any adaptation between them and the scale of the XYZ words: written over
+// 0..2, read over 0..1.99997), whatever the signs of the colorants: the
+// pixels then clip in the destination's linear light alone, where the
+// chain also clips a PCS value below zero (a colour beyond the
+// destination, which the clipping there would give the same way, save
+// for a colorant's small negative share).
+bool ProductOfSteps(const QsaColorWorld* world, Affine& f) {
+  if (world->stepCount != 2 || !PlainStep(world, world->steps[0]) || !PlainStep(world, world->steps[1])) return false;
   const double* from = world->steps[0].model.matrixTrc.matrix;
   const double* to = world->steps[1].model.matrixTrc.matrix;
+  double adapt[9], adapted[9];
+  Adaptation(world->steps[0], adapt);
+  QsaMatrixMultiply(3, adapt, from, adapted);
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c)
-      f[r][c] = (to[3 * r] * from[c] + to[3 * r + 1] * from[3 + c] + to[3 * r + 2] * from[6 + c]) * 1.99997 / 2;
+      f[r][c] = (to[3 * r] * adapted[c] + to[3 * r + 1] * adapted[3 + c] + to[3 * r + 2] * adapted[6 + c]) * 1.99997 / 2;
     f[r][3] = 0;
   }
-  return FitsEverySample(s, f);
+  return true;
 }
 
 // The grid of the table transform from the matrix: every node in linear
@@ -160,14 +183,47 @@ size_t Buckets(const QsaOctaveTable& t) { return (QsaFloatBits(1.0f) >> t.shift)
 
 double BucketStart(const QsaOctaveTable& t, size_t b) { return QsaFloatFromBits(uint32_t((t.base + b) << t.shift)); }
 
+// Where a destination curve that is flat at its foot (an extended-range
+// or log encoding) starts to rise: the last word whose light is the
+// curve's lowest.  A light at that level or below is given that word, as
+// the other engine's inverse gives it (the highest word of a flat run,
+// which a flat top ends at 65535 by itself).
+uint32_t RisingFrom(const QsaCurveSet* curve) {
+  const double low = QsaTrcEvaluate(curve, 0);
+  uint32_t lo = 0, hi = 65535;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi + 1) / 2;
+    if (QsaTrcEvaluate(curve, mid / 65535.0) <= low) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// The first word of a destination curve's flat top (65535 without one):
+// a light just below the top lies before it, not across the flat run.
+uint32_t TopFrom(const QsaCurveSet* curve) {
+  const double high = QsaTrcEvaluate(curve, 1);
+  uint32_t lo = 0, hi = 65535;
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (QsaTrcEvaluate(curve, mid / 65535.0) >= high) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
 // The linear light from which the destination code is k, 1 <= k <= 255:
-// the curve at k - 0.5 codes (none beyond); false unless they rise.
+// the curve at k - 0.5 codes (none beyond, nor before its foot ends);
+// false unless they rise below the curve's top.
 bool CodeThresholds(const QsaCurveSet* curve, double (&thresholds)[258]) {
+  const long from = std::lround(RisingFrom(curve) / 257.0);
+  const double top = QsaTrcEvaluate(curve, 1);
   thresholds[0] = -std::numeric_limits<double>::infinity();
   thresholds[256] = thresholds[257] = std::numeric_limits<double>::infinity();
   for (int k = 1; k <= 255; ++k) {
-    thresholds[k] = QsaTrcEvaluate(curve, (k - 0.5) / 255);
-    if (!(thresholds[k] > thresholds[k - 1])) return false;
+    thresholds[k] = k <= from ? -std::numeric_limits<double>::infinity() : QsaTrcEvaluate(curve, (k - 0.5) / 255);
+    const bool flatTop = thresholds[k] >= top && thresholds[k] == thresholds[k - 1];
+    if (k > from + 1 && !(thresholds[k] > thresholds[k - 1]) && !flatTop) return false;
   }
   return true;
 }
@@ -185,7 +241,8 @@ uint32_t CodeEntry(uint32_t startBits, int code, double threshold, bool inside) 
 bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t>* codes) {
   double thresholds[258];
   if (!CodeThresholds(curve, thresholds)) return false;
-  *t = Octaves(thresholds[1], 40, kQsaCodeShift);
+  const double* rising = std::find_if(thresholds + 1, thresholds + 256, [](double v) { return std::isfinite(v); });
+  *t = Octaves(rising < thresholds + 256 ? *rising : 1, 40, kQsaCodeShift);
   codes->resize(Buckets(*t));
   int code = 0;
   for (size_t b = 0; b < codes->size(); ++b) {
@@ -199,11 +256,12 @@ bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t
 }
 
 void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* words) {
-  *t = Octaves(QsaTrcEvaluate(curve, 0.5 / 65535), 60, kQsaWordShift);
+  const double from = RisingFrom(curve), to = TopFrom(curve);
+  *t = Octaves(QsaTrcEvaluate(curve, (from + 0.5) / 65535), 60, kQsaWordShift);
   const size_t n = Buckets(*t);
   words->resize(n + 1);
   for (size_t b = 0; b < n; ++b)
-    (*words)[b] = float(65535 * QsaClamp(QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), 0, 1));
+    (*words)[b] = float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), from, to));
   (*words)[n] = (*words)[n - 1];
 }
 
@@ -226,14 +284,9 @@ void ShareTables(const QsaMatrixTrcModel* in, const Affine& f, QsaMatrixShaper* 
     }
 }
 
-void CurveTables(const QsaMatrixTrcModel* in, const Affine& f, QsaMatrixShaper* s) {
-  for (int c = 0; c < 3; ++c) {
-    s->curves[c].resize(kQsaCurveSteps + 2);
-    for (int i = 0; i <= kQsaCurveSteps; ++i)
-      s->curves[c][size_t(i)] = float(QsaTrcEvaluate(Curve(in, c), double(i) / kQsaCurveSteps));
-    s->curves[c][kQsaCurveSteps + 1] = s->curves[c][kQsaCurveSteps];
-    MatrixColumns(f, c, s);
-  }
+// The matrix of 16-bit sources by columns, and its offset.
+void Columns(const Affine& f, QsaMatrixShaper* s) {
+  for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
   s->offset[3] = 0;
 }
 
@@ -249,7 +302,7 @@ void ShareEqualTables(const std::vector<T> (&store)[3], const T* (&tables)[3]) {
 
 bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
   for (int o = 0; o < 3; ++o) {
-    if (s->bytes == 2) WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
+    if (s->bytes == 2 || s->fromLab) WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
     else if (!CodeTable(Curve(out, o), &s->octaves[o], &s->codeStore[o])) return false;
   }
   ShareEqualTables(s->codeStore, s->codes);
@@ -264,11 +317,11 @@ constexpr double kD50White[3] = {0.9642, 1.0, 0.8249};
 // or an XYZ grey profile's followed by the conversion from XYZ to Lab;
 // null for any other world.
 const QsaWorldStep* StepBeforeLab(const QsaColorWorld* world, uint16_t bytes) {
-  if (!world || bytes != 2 || world->stepCount != 2 || world->outputSpace != kQsaSigLab) return nullptr;
+  if (!world || (bytes != 1 && bytes != 2) || world->stepCount != 2 || world->outputSpace != kQsaSigLab) return nullptr;
   const QsaWorldStep& first = world->steps[0];
   const QsaWorldStep& last = world->steps[1];
   const bool matrix = first.kind == kQsaStepMatrixToPcs && world->inputSpace == kQsaSigRGB;
-  const bool grey = first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
+  const bool grey = bytes == 2 && first.kind == kQsaStepGreyToPcs && first.model.grey.pcs == kQsaSigXYZ &&
                     world->inputSpace == kQsaSigGray;
   const QsaPcsConversion& conversion = last.model.conversion;
   if (!(matrix || grey) || last.kind != kQsaStepPcsConversion || conversion.fromSpace != kQsaSigXYZ ||
@@ -324,23 +377,21 @@ QsaStatus SampleStep(const QsaColorWorld* world, const QsaWorldStep& step, int c
 }
 
 // The step's own matrix (a grey step's: the white) on the scale of the
-// samples (XYZ words over 0..1.99997), where every sample agrees with it.
-// The step rounds its words, which a fit would carry into the dark.
-bool StepMatrix(const QsaWorldStep& step, const Samples& s, Affine& f) {
+// samples (XYZ words over 0..1.99997).
+void StepMatrix(const QsaWorldStep& step, Affine& f) {
   const bool grey = step.kind == kQsaStepGreyToPcs;
   for (int o = 0; o < 3; ++o) {
     for (int c = 0; c < 3; ++c)
       f[o][c] = (grey ? (c == 0 ? kD50White[o] : 0) : step.model.matrixTrc.matrix[3 * o + c]) / 1.99997;
     f[o][3] = 0;
   }
-  return FitsEverySample(s, f);
 }
 
 // The matrix step of a world of 16-bit pixels from Lab that is an RGB
 // matrix profile's step after Lab (taken to XYZ as the step reads it);
 // null for any other world.
 const QsaWorldStep* StepAfterLab(const QsaColorWorld* world, uint16_t bytes) {
-  if (!world || bytes != 2 || world->stepCount != 2 || world->inputSpace != kQsaSigLab ||
+  if (!world || (bytes != 1 && bytes != 2) || world->stepCount != 2 || world->inputSpace != kQsaSigLab ||
       world->outputSpace != kQsaSigRGB)
     return nullptr;
   const QsaWorldStep& first = world->steps[0];
@@ -350,29 +401,6 @@ const QsaWorldStep* StepAfterLab(const QsaColorWorld* world, uint16_t bytes) {
       (conversion.toSpace != kQsaSigLab && conversion.toSpace != kQsaSigXYZ) || last.kind != kQsaStepMatrixToDevice)
     return nullptr;
   return &last;
-}
-
-// The chain from Lab at the lattice: X, Y and Z of the nodes' colours and
-// the linear light of the device values it gives them, on 0..1.  Only
-// colours whose X, Y and Z its words hold (0 to 1.99997) are kept: the
-// chain clips the others there, the pixels only their device values.
-QsaStatus SampleFromLab(const QsaColorWorld* world, const QsaMatrixTrcModel& model, uint32_t n, Samples* samples) {
-  Samples all;
-  QsaStatus status = SampleLattice(3, n, &all, [&](const uint16_t* words, double* in, double* out) -> QsaStatus {
-    uint16_t device[kQsaMaxChannels] = {};
-    if (QsaStatus s = QsaICCSingleMatchProc(words, device, world, 2)) return s;
-    const double lab[3] = {words[0] * 100.0 / 65535, words[1] / 257.0 - 128, words[2] / 257.0 - 128};
-    QsaLabToXYZ(lab, kD50White, in);
-    for (int c = 0; c < 3; ++c) out[c] = QsaTrcEvaluate(Curve(&model, c), device[c] / 65535.0);
-    return kQsaOk;
-  });
-  for (size_t k = 0; k < all.Count(); ++k) {
-    const double* xyz = &all.in[3 * k];
-    if (!std::all_of(xyz, xyz + 3, [](double v) { return v >= 0 && v <= 1.99997; })) continue;
-    samples->in.insert(samples->in.end(), xyz, xyz + 3);
-    samples->out.insert(samples->out.end(), &all.out[3 * k], &all.out[3 * k + 3]);
-  }
-  return status;
 }
 
 // A new shaper filled by fill(shaper) into *out, or none where fill finds
@@ -399,16 +427,24 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   if (!IsMatrixChain(world, lut)) return kQsaOk;
-  Affine f, product;
-  Samples samples;
-  if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
-  if (!FitAffine(samples, f)) return kQsaOk;
-  if (ProductOfSteps(world, samples, product)) std::memcpy(f, product, sizeof f);
+  // Two plain matrix steps are their product; a chain with more between
+  // them (white or black-point scaling, an unpaired black adjustment) is
+  // fitted to its samples, and keeps the table where it is not one matrix.
+  Affine f;
+  if (!ProductOfSteps(world, f)) {
+    Samples samples;
+    if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
+    if (!FitAffine(samples, f)) return kQsaOk;
+  }
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = int(lut->bytesPerChannel);
     s->inputChannels = 3;
-    if (s->bytes == 1) ShareTables(OuterModel(world, true), f, s);
-    else CurveTables(OuterModel(world, true), f, s);
+    if (s->bytes == 1) {
+      ShareTables(OuterModel(world, true), f, s);
+    } else {
+      LightTables(world->steps[0], 3, s);
+      Columns(f, s);
+    }
     if (!OutputTables(OuterModel(world, false), s)) return false;
     FillGrid(lut, f);
     return true;
@@ -422,29 +458,33 @@ QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, ui
   const QsaWorldStep* step = StepBeforeLab(world, bytes);
   if (!step) return kQsaOk;
   const int channels = step->kind == kQsaStepGreyToPcs ? 1 : 3;
-  Samples samples;
-  if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
-  // A grey step's samples leave the fit without a solution: it keeps the
-  // table transform unless the white times its curve holds.
+  // A plain step is its own matrix, whatever the signs of its colorants;
+  // one with white or black-point scaling is fitted to its samples (a grey
+  // step's leave the fit without a solution: it keeps the table).
   Affine f;
-  if (!StepMatrix(*step, samples, f) && !FitAffine(samples, f)) return kQsaOk;
+  if (PlainStep(world, *step)) {
+    StepMatrix(*step, f);
+  } else {
+    Samples samples;
+    if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
+    if (!FitAffine(samples, f)) return kQsaOk;
+  }
   // Into X, Y and Z over the white's.
   for (int o = 0; o < 3; ++o)
     for (double& v : f[o]) v *= 1.99997 / kD50White[o];
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
-    s->bytes = 2;
+    s->bytes = bytes;
     s->inputChannels = channels;
     s->lab = true;
     LightTables(*step, channels, s);
-    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
-    s->offset[3] = 0;
+    Columns(f, s);
     return true;
   });
 }
 
 QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut) {
-  if (!shaper || !lut || shaper->bytes != 2 || lut->bytesPerChannel != 2 || lut->inputChannels != shaper->inputChannels ||
-      lut->outputChannels != 3)
+  if (!shaper || !lut || !(shaper->lab || shaper->fromLab) || lut->bytesPerChannel != uint32_t(shaper->bytes) ||
+      lut->inputChannels != shaper->inputChannels || lut->outputChannels != 3)
     return kQsaBadArgument;
   const uint32_t n = lut->gridPoints, channels = uint32_t(shaper->inputChannels);
   const size_t nodes = QsaLutTransformNodeCount(lut);
@@ -452,34 +492,31 @@ QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform
   for (size_t k = 0; k < nodes; ++k)
     for (uint32_t c = channels, rest = uint32_t(k); c-- > 0; rest /= n) words[k * channels + c] = NodeWord(rest % n, n);
   lut->hasInputTables = lut->hasOutputTables = 0;
-  return QsaMatrixShaperApply(shaper, int32_t(nodes), words.data(), lut->grid, 0, 0, nullptr);
+  QsaMatrixShaperWords(shaper, int32_t(nodes), words.data(), lut->grid);
+  return kQsaOk;
 }
 
-QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
-                                    QsaMatrixShaper** out) {
+QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   const QsaWorldStep* step = StepAfterLab(world, bytes);
-  if (!step) return kQsaOk;
+  if (!step || !PlainStep(world, *step)) return kQsaOk;
   const QsaMatrixTrcModel& model = step->model.matrixTrc;
-  Samples samples;
-  if (QsaStatus status = SampleFromLab(world, model, gridPoints, &samples)) return status;
-  // The step's own matrix on X, Y and Z, where every sample agrees with it;
-  // the pixels then take X, Y and Z over the white's.
+  // The step's own matrix on X, Y and Z, taken by the pixels over the
+  // white's: X, Y and Z beyond the PCS words' range are not clipped there
+  // (the destination's linear light is).
   Affine f;
   for (int o = 0; o < 3; ++o) {
     for (int c = 0; c < 3; ++c) f[o][c] = model.matrix[3 * o + c];
     f[o][3] = 0;
   }
-  if (samples.Count() == 0 || !FitsEverySample(samples, f)) return kQsaOk;
   for (int o = 0; o < 3; ++o)
     for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
-    s->bytes = 2;
+    s->bytes = bytes;
     s->inputChannels = 3;
     s->fromLab = true;
-    for (int c = 0; c < 3; ++c) MatrixColumns(f, c, s);
-    s->offset[3] = 0;
+    Columns(f, s);
     return OutputTables(&model, s);
   });
 }

@@ -2,42 +2,49 @@
 // Matrix-shaper transforms: RGB to RGB through a chain that is linear in
 // XYZ between an RGB matrix profile's tone curves and another's.  Pixels
 // go through the source curves into linear light, one 3×3 matrix with an
-// offset (the whole linear chain, fitted to its sampled grid) and the
-// destination curves, in single-precision floating point, each output
-// value rounded to the nearest code.  16-bit transforms from an RGB
+// offset (the whole linear chain: the product of the profiles' matrices),
+// a clip to the destination's range and the destination curves, in
+// single-precision floating point, each output value rounded to the
+// nearest code.  16-bit transforms from an RGB
 // matrix profile or a grey profile to Lab take the same way into XYZ and
 // then the CIE lightness function, which a table of the chain follows
 // poorly in the dark where the source curves are (near) linear; 16-bit
 // transforms from Lab to an RGB matrix profile the other way round, which
-// a table follows poorly in the dark and where it clips.
+// a table follows poorly in the dark and where it clips.  8-bit transforms
+// between an RGB matrix profile and Lab go the same ways as words.
 #include <cstdint>
 
 #include "cmm/transform/lut_transform.h"
 
 struct QsaMatrixShaper;
 
-// A matrix-shaper form of the world, fitted to the chain at a lattice of
-// the grid's nodes (or *out = null when the world is no such chain or the
-// chain there is not one matrix); the table transform's grid is then
-// filled from that matrix.  21002 without memory.
+// A matrix-shaper form of the world (or *out = null when the world is no
+// such chain): two RGB matrix profiles' steps, nothing between them but an
+// adaptation, are the product of their matrices, whatever the signs of the
+// colorants; a chain with white or black-point scaling between them is
+// fitted at a lattice of the grid's nodes (null where it is not one
+// matrix there).  The table transform's grid is then filled from that
+// matrix.  21002 without memory.
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out);
-// The matrix-shaper form of a world of 16-bit pixels (bytes 2) that is an
-// RGB matrix profile's or an XYZ grey profile's step followed by the
-// conversion from XYZ to Lab (or *out = null for any other world, or when
-// the step is not one matrix after its tone curves, checked at a lattice
-// of a grid of gridPoints).  21002 without memory.
+// The matrix-shaper form of a world of 16-bit pixels (bytes 2), or of
+// 8-bit ones from an RGB profile (bytes 1: they go through the 16-bit
+// loop as words), that is an RGB matrix profile's or an XYZ grey profile's
+// step followed by the
+// conversion from XYZ to Lab (or *out = null for any other world): the
+// step's own matrix, or with white or black-point scaling a fit at a
+// lattice of a grid of gridPoints (null where it is not one matrix after
+// the tone curves).  21002 without memory.
 QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
                                   QsaMatrixShaper** out);
-// The matrix-shaper form of a world of 16-bit pixels (bytes 2) from Lab
-// that is an RGB matrix profile's step after Lab (or *out = null for any other world, or when the chain
-// is not the step's matrix and clipping before its curves, checked at a
-// lattice of a grid of gridPoints): each colour is evaluated, not looked
-// up, and clipped channel by channel as the chain does.  21002 without
-// memory.
-QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
-                                    QsaMatrixShaper** out);
-// The grid of a 16-bit table transform from the shaper's own pixels at its
-// nodes, without input or output tables; 20003 when they do not match.
+// The matrix-shaper form of a world of 8-bit or 16-bit pixels (bytes) from
+// Lab that is an RGB matrix profile's step after Lab, with no white or
+// black-point scaling (or *out = null for any other world): each colour is
+// evaluated, not looked up, and clipped channel by channel in the
+// destination's linear light.  21002 without memory.
+QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out);
+// The grid of the table transform of a shaper to or from Lab from the
+// shaper's own words at its nodes, without input or output tables; 20003
+// when they do not match.
 QsaStatus QsaMatrixShaperFillGrid(const QsaMatrixShaper* shaper, QsaLutTransform* lut);
 void QsaMatrixShaperFree(QsaMatrixShaper* shaper);  // null accepted
 

@@ -21,9 +21,9 @@
 
 namespace {
 
-// Where 16-bit source words fall on the curve tables.
-constexpr float kCurveScale = float(kQsaCurveSteps) / 65535.0f;
-constexpr float kWordFraction = 1.0f / 65536.0f;
+// The low bits of a word bucket and their fraction of it.
+constexpr uint32_t kWordMask = (1u << kQsaWordShift) - 1;
+constexpr float kWordFraction = 1.0f / float(1u << kQsaWordShift);
 
 using Steps = QsaPixelSteps;
 
@@ -107,17 +107,12 @@ uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
 uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
   const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
   const float* w = s.words[o] + ((bits >> kQsaWordShift) - s.octaves[o].base);
-  const float y = w[0] + (w[1] - w[0]) * (float(bits & 0xFFFF) * kWordFraction);
+  const float y = w[0] + (w[1] - w[0]) * (float(bits & kWordMask) * kWordFraction);
   return uint16_t(int(y + 0.5f));
 }
 
-float Linear(const QsaMatrixShaper& s, int c, uint16_t v) {
-  const float p = float(v) * kCurveScale;
-  const int i = int(p);
-  const float f = p - float(i);
-  const float* t = s.curves[c].data() + i;
-  return t[0] + (t[1] - t[0]) * f;
-}
+// The linear light of word v of input channel c.
+float Linear(const QsaMatrixShaper& s, int c, uint16_t v) { return s.light[c]->At(v); }
 
 // x = offset + the columns times the linear light, in this order.
 void Mix(const QsaMatrixShaper& s, const float* linear, float* x) {
@@ -268,14 +263,7 @@ void Pairs(const float* t0, const float* t1, const float* t2, __m128* lo, __m128
 }
 
 __m128 LinearSse2(const QsaMatrixShaper& s, const uint16_t* in) {
-  const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(_mm_setr_epi32(in[0], in[1], in[2], 0)), _mm_set1_ps(kCurveScale));
-  const __m128i index = _mm_cvttps_epi32(p);
-  const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
-  alignas(16) int32_t at[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-  __m128 lo, hi;
-  Pairs(s.curves[0].data() + at[0], s.curves[1].data() + at[1], s.curves[2].data() + at[2], &lo, &hi);
-  return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+  return _mm_setr_ps(s.light[0]->At(in[0]), s.light[1]->At(in[1]), s.light[2]->At(in[2]), 0.0f);
 }
 
 // The matrix of 16-bit pixels in registers (Mix lane by lane).
@@ -305,7 +293,7 @@ struct SixteenBitSse2Pixel {
     const __m128i bits = lanes.ClampedBits(x);
     alignas(16) uint32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
-    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(int(kWordMask)))), _mm_set1_ps(kWordFraction));
     __m128 lo, hi;
     Pairs(s.words[0] + key[0], s.words[1] + key[1], s.words[2] + key[2], &lo, &hi);
     const __m128 y = _mm_add_ps(_mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f)), _mm_set1_ps(0.5f));
@@ -340,17 +328,10 @@ struct SixteenBitQuad {
     *hi = _mm_movehl_ps(b, a);
   }
 
-  // Linear light of channel c (Linear).
-  __m128 Linear(int c, __m128i v) const {
-    const __m128 p = _mm_mul_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(kCurveScale));
-    const __m128i index = _mm_cvttps_epi32(p);
-    const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(index));
-    alignas(16) int32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    const float* table = s.curves[c].data();
-    __m128 lo, hi;
-    Pairs({table + at[0], table + at[1], table + at[2], table + at[3]}, &lo, &hi);
-    return _mm_add_ps(lo, _mm_mul_ps(_mm_sub_ps(hi, lo), f));
+  // Linear light of channel c of the four pixels (Linear).
+  __m128 Linear(int c, const uint16_t* in, int step) const {
+    const QsaLightTable& light = *s.light[c];
+    return _mm_setr_ps(light.At(in[c]), light.At(in[step + c]), light.At(in[2 * step + c]), light.At(in[3 * step + c]));
   }
 
   // Output channel o of the matrix (Mix).
@@ -365,7 +346,7 @@ struct SixteenBitQuad {
     const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest[o]), _mm_set1_ps(1.0f)));
     alignas(16) int32_t key[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), base[o]));
-    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(0xFFFF))), _mm_set1_ps(kWordFraction));
+    const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(int(kWordMask)))), _mm_set1_ps(kWordFraction));
     const float* table = s.words[o];
     __m128 lo, hi;
     Pairs({table + key[0], table + key[1], table + key[2], table + key[3]}, &lo, &hi);
@@ -376,9 +357,7 @@ struct SixteenBitQuad {
   // Every input is read before an output is written: the pixels may be
   // converted in place.
   void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
-    __m128i v[3];
-    QsaWordsOfFour(in, step.in, v);
-    const __m128 linear[3] = {Linear(0, v[0]), Linear(1, v[1]), Linear(2, v[2])};
+    const __m128 linear[3] = {Linear(0, in, step.in), Linear(1, in, step.in), Linear(2, in, step.in)};
     const __m128i w[3] = {Words(0, Mixed(0, linear)), Words(1, Mixed(1, linear)), Words(2, Mixed(2, linear))};
     QsaStoreFourWords(w, out, step.out);
   }
@@ -502,15 +481,9 @@ struct SixteenBitLabSse2Pixel {
 // SixteenBitQuad).
 template <int Inputs>
 struct SixteenBitLabQuad {
-  const QsaMatrixShaper& s;
   SixteenBitQuad matrix;
   LabFSse2 f;
-  explicit SixteenBitLabQuad(const QsaMatrixShaper& shaper) : s(shaper), matrix(shaper) {}
-
-  __m128 Light(int c, const uint16_t* in, int step) const {
-    const QsaLightTable& light = *s.light[c];
-    return _mm_setr_ps(light.At(in[c]), light.At(in[step + c]), light.At(in[2 * step + c]), light.At(in[3 * step + c]));
-  }
+  explicit SixteenBitLabQuad(const QsaMatrixShaper& shaper) : matrix(shaper) {}
 
   // LabF lane by lane, four keys at a time.
   __m128 LabF(__m128 t) const {
@@ -529,7 +502,7 @@ struct SixteenBitLabQuad {
 
   void operator()(const uint16_t* in, uint16_t* out, Steps step) const {
     __m128 linear[3];
-    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 || c == 0 ? Light(c, in, step.in) : linear[0];
+    for (int c = 0; c < 3; ++c) linear[c] = Inputs == 3 || c == 0 ? matrix.Linear(c, in, step.in) : linear[0];
     const __m128 fx = LabF(matrix.Mixed(0, linear)), fy = LabF(matrix.Mixed(1, linear)),
                  fz = LabF(matrix.Mixed(2, linear));
     // (fy, fx, fy) less (0, fy, fz).
@@ -553,9 +526,54 @@ void SixteenBitLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* o
 template <typename T>
 using ShaperLoop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
 
+// 8-bit pixels of the Lab ways through their 16-bit loop, a few hundred
+// at a time: each byte b in the word 257 b (as the 8-bit encodings of RGB
+// and Lab read it), each word out the nearest code.
+template <ShaperLoop<uint16_t> Loop>
+void Widened(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
+  constexpr int32_t kChunk = 256;
+  uint16_t words[kChunk * 3], results[kChunk * 3];
+  const int channels = s.inputChannels;
+  for (int32_t first = 0; first < n; first += kChunk) {
+    const int32_t m = std::min(kChunk, n - first);
+    const uint8_t* from = in + size_t(first) * size_t(step.in);
+    for (int32_t k = 0; k < m; ++k)
+      for (int c = 0; c < channels; ++c) words[k * channels + c] = uint16_t(from[size_t(k * step.in + c)] * 257);
+    Loop(s, words, results, m, Steps{channels, 3});
+    uint8_t* to = out + size_t(first) * size_t(step.out);
+    for (int32_t k = 0; k < m; ++k)
+      for (int c = 0; c < 3; ++c) to[size_t(k * step.out + c)] = QsaNearestCode(results[k * 3 + c]);
+  }
+}
+
 template <typename T>
 ShaperLoop<T> ChooseShaperLoop(ShaperLoop<T> scalar, ShaperLoop<T> sse2) {
   return QsaPixelSimdLevel() >= kQsaSimdSse2 ? sse2 : scalar;
+}
+
+#if !defined(__SSE2__)
+// Without SSE2 the vector loops are the plain ones.
+constexpr ShaperLoop<uint8_t> EightBitSse2 = EightBitScalar;
+constexpr ShaperLoop<uint16_t> SixteenBitSse2 = SixteenBitScalar;
+constexpr ShaperLoop<uint16_t> SixteenBitFromLabSse2 = SixteenBitFromLabScalar;
+template <int Inputs>
+constexpr ShaperLoop<uint16_t> SixteenBitLabSse2 = SixteenBitLabScalar<Inputs>;
+#endif
+
+ShaperLoop<uint16_t> SixteenBitLoop(const QsaMatrixShaper& s) {
+  if (s.fromLab) return ChooseShaperLoop<uint16_t>(SixteenBitFromLabScalar, SixteenBitFromLabSse2);
+  if (!s.lab) return ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2);
+  if (s.inputChannels == 1) return ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>);
+  return ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
+}
+
+ShaperLoop<uint8_t> EightBitLoop(const QsaMatrixShaper& s) {
+  if (s.fromLab)
+    return ChooseShaperLoop<uint8_t>(Widened<SixteenBitFromLabScalar>, Widened<SixteenBitFromLabSse2>);
+  if (!s.lab) return ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
+  if (s.inputChannels == 1)
+    return ChooseShaperLoop<uint8_t>(Widened<SixteenBitLabScalar<1>>, Widened<SixteenBitLabSse2<1>>);
+  return ChooseShaperLoop<uint8_t>(Widened<SixteenBitLabScalar<3>>, Widened<SixteenBitLabSse2<3>>);
 }
 
 }  // namespace
@@ -566,23 +584,14 @@ QsaStatus QsaMatrixShaperApply(const QsaMatrixShaper* shaper, int32_t count, con
   if (count <= 0) return kQsaOk;
   if (!source || !destination || sourceExtra < 0 || destinationExtra < 0) return kQsaBadArgument;
   const Steps step{shaper->inputChannels + sourceExtra, 3 + destinationExtra};
-  const bool grey = shaper->inputChannels == 1;
-#if defined(__SSE2__)
-  const ShaperLoop<uint8_t> eight = ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
-  const ShaperLoop<uint16_t> sixteen =
-      shaper->fromLab ? ChooseShaperLoop<uint16_t>(SixteenBitFromLabScalar, SixteenBitFromLabSse2)
-      : !shaper->lab  ? ChooseShaperLoop<uint16_t>(SixteenBitScalar, SixteenBitSse2)
-      : grey          ? ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<1>, SixteenBitLabSse2<1>)
-                      : ChooseShaperLoop<uint16_t>(SixteenBitLabScalar<3>, SixteenBitLabSse2<3>);
-#else
-  const ShaperLoop<uint8_t> eight = EightBitScalar;
-  const ShaperLoop<uint16_t> sixteen = shaper->fromLab ? SixteenBitFromLabScalar
-                                       : !shaper->lab  ? SixteenBitScalar
-                                       : grey          ? SixteenBitLabScalar<1>
-                                                       : SixteenBitLabScalar<3>;
-#endif
+  const ShaperLoop<uint8_t> eight = EightBitLoop(*shaper);
+  const ShaperLoop<uint16_t> sixteen = SixteenBitLoop(*shaper);
   if (shaper->bytes == 1) return QsaRunPixelLoop<uint8_t>(*shaper, eight, count, source, destination, step, progress);
   return QsaRunPixelLoop<uint16_t>(*shaper, sixteen, count, source, destination, step, progress);
+}
+
+void QsaMatrixShaperWords(const QsaMatrixShaper* shaper, int32_t count, const uint16_t* in, uint16_t* out) {
+  SixteenBitLoop(*shaper)(*shaper, in, out, count, Steps{shaper->inputChannels, 3});
 }
 
 void QsaMatrixShaperLabWords(const QsaMatrixShaper* shaper, const uint16_t* words, int32_t count, uint16_t* lab) {

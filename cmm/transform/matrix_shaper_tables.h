@@ -24,17 +24,18 @@ struct QsaOctaveTable {
 // (entry + bits) >> 16 in 32-bit arithmetic.
 inline constexpr int kQsaCodeShift = 15;
 // 16-bit destinations: per bucket the word at its start (and a last one
-// repeated), interpolated by the low 16 bits.
-inline constexpr int kQsaWordShift = 16;
-// 16-bit sources: the tone curve at 4096 equal steps of the word range and
-// once more at the top, interpolated.
-inline constexpr int kQsaCurveSteps = 4096;
+// repeated), interpolated by the low 15 bits (256 buckets an octave: the
+// kink of a curve's linear foot lies within a few words).
+inline constexpr int kQsaWordShift = 15;
 
 struct QsaMatrixShaper {
-  int bytes;  // per channel value, source and destination alike
+  // Per channel value, source and destination alike (8-bit pixels of the
+  // Lab ways go through their 16-bit loops and tables as words).
+  int bytes;
   int inputChannels;  // 3, or 1 from a grey profile
-  // 16-bit Lab destinations: per input channel the linear light at every
-  // word (channels with equal curves share one table), the matrix below
+  // 16-bit sources other than Lab: per input channel the linear light at
+  // every word (channels with equal curves share one table).  16-bit Lab
+  // destinations: the matrix below
   // gives X, Y and Z over the D50 white's, and the CIE lightness function
   // of them the Lab words (no octave tables).
   bool lab;
@@ -47,10 +48,8 @@ struct QsaMatrixShaper {
   // 8-bit sources: per channel and byte value the channel's share of the
   // three linear outputs (the offset in channel 0's), 4 floats each.
   std::vector<float> shares;
-  // 16-bit sources: per channel the curve (kQsaCurveSteps + 2 values; not
-  // for Lab sources or destinations), and the matrix by columns (4 floats
-  // each, the last 0) and the offset.
-  std::vector<float> curves[3];
+  // 16-bit sources: the matrix by columns (4 floats each, the last 0) and
+  // the offset.
   float columns[3][4];
   float offset[4];
   // Per output channel its octave table: codes (8-bit) or words (16-bit);
@@ -61,6 +60,10 @@ struct QsaMatrixShaper {
   const uint32_t* codes[3];
   const float* words[3];
 };
+
+// count packed pixels of 16-bit words through the shaper's 16-bit loop,
+// whatever the depth of its own pixels (no extras, no progress).
+void QsaMatrixShaperWords(const QsaMatrixShaper* shaper, int32_t count, const uint16_t* in, uint16_t* out);
 
 // The bit pattern of a single-precision value, and the value of one.
 inline uint32_t QsaFloatBits(float x) {

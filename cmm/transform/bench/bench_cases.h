@@ -20,6 +20,8 @@ struct QsaBenchCase {
 inline constexpr QsaBenchCase kQsaBenchCases[] = {
     {"RGB->RGB 8-bit (matrix-shaper)", kSrgb, kAdobe, 1},
     {"RGB->RGB 16-bit (matrix-shaper)", kSrgb, kAdobe, 2},
+    {"RGB->RGB 8-bit (wide gamut)", kRec2020, kSrgb, 1},
+    {"RGB->RGB 16-bit (wide gamut)", kRec2020, kSrgb, 2},
     {"RGB->CMYK 8-bit", kSrgb, kCmyk, 1},
     {"RGB->CMYK 16-bit", kSrgb, kCmyk, 2},
     {"CMYK->RGB 8-bit", kCmyk, kSrgb, 1},

@@ -314,25 +314,6 @@ TEST(LcmsImages, NearBlackSixteenBitChannelsKeepTheirColour) {
 
 namespace {
 
-// The profiles of the machine's colour folders: Debian's free ICC
-// profiles with ghostscript's below them, and ArgyllCMS's reference
-// profiles.
-std::vector<std::string> ColourFolderProfiles() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> paths;
-  for (const char* folder : {"/usr/share/color/icc", "/usr/share/color/argyll/ref"}) {
-    std::error_code error;
-    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-      std::string extension = entry->path().extension().string();
-      for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-      if (entry->is_regular_file() && (extension == ".icc" || extension == ".icm"))
-        paths.push_back(entry->path().string());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
 // The other engine's 16-bit and double formats of a device space (0 for
 // a space the test does not convert).
 struct DeviceFormats {

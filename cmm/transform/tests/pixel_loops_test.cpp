@@ -106,8 +106,8 @@ struct LoopPair {
 const LoopPair kPairs[] = {{kSrgb, kAdobe, {true, true}},      {kAdobe, kSrgb, {true, true}},
                            {kSrgb, kCmyk, {false, false}},     {kCmyk, kSrgb, {false, false}},
                            {nullptr, kCmyk, {false, false}},   {kCmyk, kCmyk, {false, false}},
-                           {nullptr, kSrgb, {false, true}},    {kSrgb, nullptr, {false, true}},
-                           {kLinearRgb, nullptr, {false, true}}, {kGrey, nullptr, {false, true}}};
+                           {nullptr, kSrgb, {true, true}},     {kSrgb, nullptr, {true, true}},
+                           {kLinearRgb, nullptr, {true, true}}, {kGrey, nullptr, {false, true}}};
 
 }  // namespace
 
