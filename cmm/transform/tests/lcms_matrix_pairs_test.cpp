@@ -421,40 +421,6 @@ std::vector<PairOutcome> JudgeAll(const std::vector<PairCase>& cases,
 
 }  // namespace
 
-namespace {
-
-// Conversions that still miss the mark, with what they showed: printed,
-// not judged, until they are mended.
-struct KnownDeparture {
-  const char* from;  // file names
-  const char* to;
-  bool sixteen;
-  const char* what;
-};
-
-const KnownDeparture kKnownDepartures[] = {
-    // A curve with a run of equal values below its top: the 8-bit way's
-    // code steps cannot hold it, the table serves and its nodes clipped at
-    // the flat foot move dark colours (36 for 25 codes).
-    {"SMPTE_RP145_NTSC.icm", "CineonLog_M_Knee_10.icc", false, "up to 10.9 codes, the other engine 0.9"},
-    {"SMPTE_RP145_NTSC.icm", "CineonLog_M_Knee_30.icc", false, "up to 11.1 codes, the other engine 0.8"},
-    {"LStar-RGB.icc", "CineonLog_M_Knee_30.icc", false, "up to 21.4 codes, the other engine 13.2"},
-    // Near the knee of a tabulated Rec. 709 curve (word 5315) the 16-bit
-    // destination words lie 14 words low, the other engine's 11.
-    {"ProPhotoLin.icm", "EBU3213_PAL.icm", true, "up to 14.1 codes, the other engine 11.4"},
-    {"ps_rgb.icc", "EBU3213_PAL.icm", true, "up to 14.1 codes, the other engine 11.4"},
-    {"scrgb.icc", "EBU3213_PAL.icm", true, "up to 15.0 codes, the other engine 11.5"},
-    {"scrgb.icc", "SMPTE_RP145_NTSC.icm", true, "up to 14.1 codes, the other engine 11.3"},
-};
-
-const KnownDeparture* Known(const PairCase& c) {
-  for (const KnownDeparture& k : kKnownDepartures)
-    if (Name(c.from) == k.from && Name(c.to) == k.to && c.sixteen == k.sixteen) return &k;
-  return nullptr;
-}
-
-}  // namespace
-
 TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
   std::vector<std::string> matrices;
   for (const std::string& path : ColourFolderProfiles())
@@ -464,7 +430,7 @@ TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
   for (const std::string& path : matrices) destinations[path] = std::make_unique<Destination>(path);
   const std::vector<PairCase> cases = AllCases(matrices);
   const std::vector<PairOutcome> outcomes = JudgeAll(cases, destinations);
-  size_t passed = 0, known = 0;
+  size_t passed = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const PairCase& c = cases[i];
     const PairOutcome& o = outcomes[i];
@@ -472,16 +438,9 @@ TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
     SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit" : " 8-bit") +
                  (c.intent == kQsaIntentRelative ? " relative" : " perceptual"));
     EXPECT_EQ(o.trouble, "");
-    const bool within = o.trouble.empty() && o.ours <= o.theirs + 1;
-    if (const KnownDeparture* k = Known(c)) {
-      std::printf("  known departure, not judged: %s\n", k->what);
-      ++known;
-      continue;
-    }
     EXPECT_LE(o.ours, o.theirs + 1);
-    passed += within;
+    passed += o.trouble.empty() && o.ours <= o.theirs + 1;
   }
-  std::printf("%zu matrix profiles, %zu conversions, %zu within the other engine's error plus one code, "
-              "%zu known departures\n",
-              matrices.size(), cases.size(), passed, known);
+  std::printf("%zu matrix profiles, %zu conversions, %zu within the other engine's error plus one code\n",
+              matrices.size(), cases.size(), passed);
 }
