@@ -165,8 +165,12 @@ void TheirsOf(cmsHTRANSFORM t, const std::vector<int>& in, bool sixteen, std::ve
 struct Destination {
   cmsHPROFILE profile;
   double m[9] = {}, inverse[9] = {};
-  const cmsToneCurve* curves[3] = {};
   std::vector<float> forward[3];
+  // Per channel and light k / kSteps (k up to kSteps): the last word
+  // whose light is at or below it (0 where none is), which brackets the
+  // search for a crossing.
+  static constexpr uint32_t kSteps = 65536;
+  std::vector<uint32_t> below[3];
 
   explicit Destination(const std::string& path) : profile(cmsOpenProfileFromFile(path.c_str(), "r")) {
     const cmsTagSignature xyz[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
@@ -174,9 +178,14 @@ struct Destination {
     for (int c = 0; c < 3; ++c) {
       const auto* v = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, xyz[c]));
       m[c] = v->X, m[3 + c] = v->Y, m[6 + c] = v->Z;
-      curves[c] = static_cast<const cmsToneCurve*>(cmsReadTag(profile, trc[c]));
+      const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, trc[c]));
       forward[c].resize(65536);
-      for (uint32_t w = 0; w < 65536; ++w) forward[c][w] = cmsEvalToneCurveFloat(curves[c], float(w / 65535.0));
+      for (uint32_t w = 0; w < 65536; ++w) forward[c][w] = cmsEvalToneCurveFloat(curve, float(w / 65535.0));
+      below[c].assign(kSteps + 1, 0);
+      for (uint32_t k = 0, w = 0; k <= kSteps; ++k) {
+        while (w < 65535 && forward[c][w + 1] <= double(k) / kSteps) ++w;
+        below[c][k] = w;
+      }
     }
     cmsMAT3 a, inv;
     std::memcpy(&a, m, sizeof m);
@@ -191,11 +200,12 @@ struct Destination {
     for (int r = 0; r < 3; ++r) out[r] = a[3 * r] * v[0] + a[3 * r + 1] * v[1] + a[3 * r + 2] * v[2];
   }
   // The word (with its fraction) where curve c crosses linear light x
-  // (a plain bisection: the test build is not optimised).
+  // (a bisection between the words bracketing x's step).
   double Crossing(int c, double x) const {
     const float* f = forward[c].data();
     if (!(f[0] <= x)) return 0;
-    uint32_t lo = 0, hi = 65535;  // the last word at or below x
+    const auto k = uint32_t(std::min(x, 1.0) * kSteps);
+    uint32_t lo = below[c][k], hi = k < kSteps ? below[c][k + 1] : 65535;  // the last word at or below x
     while (lo < hi) {
       const uint32_t mid = (lo + hi + 1) >> 1;
       if (f[mid] <= x) lo = mid;
@@ -213,10 +223,11 @@ struct Destination {
     for (int c = 0; c < 3; ++c) codes[c] = Crossing(c, linear[c]) * top / 65535;
     return true;
   }
-  // The colour of device values on 0..1.
-  cmsCIELab Colour(const double* device) const {
+  // The colour of three codes of top 255 or 65535 (the forward curves
+  // at their words: the same evaluation as at the codes over top).
+  cmsCIELab Colour(const int* codes, int top) const {
     double linear[3], xyz[3];
-    for (int c = 0; c < 3; ++c) linear[c] = cmsEvalToneCurveFloat(curves[c], cmsFloat32Number(device[c]));
+    for (int c = 0; c < 3; ++c) linear[c] = forward[c][size_t(codes[c]) * size_t(65535 / top)];
     Times(m, linear, xyz);
     return LabOf(xyz);
   }
@@ -320,13 +331,17 @@ struct Held {
   std::vector<double> exactCodes;
   std::vector<size_t> inside;
   std::vector<cmsCIELab> asked, ours;
+  explicit Held(size_t values) : exactCodes(values) {
+    inside.reserve(kColours);
+    asked.reserve(kColours);
+    ours.reserve(kColours);
+  }
 };
 
 Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vector<int>& ours, double top) {
-  Held h;
+  Held h(in.size());
   std::vector<double> exact(in.size());
   cmsDoTransform(e.exact, in.data(), exact.data(), cmsUInt32Number(kColours));
-  h.exactCodes.resize(in.size());
   for (size_t i = 0; i < in.size(); ++i) h.exactCodes[i] = LabCodes(int(i % 3), exact[i], top);
   for (size_t k = 0; k < kColours; ++k) {
     const double* codes = &h.exactCodes[3 * k];
@@ -342,15 +357,13 @@ Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vecto
 
 Held HeldInRgb(const Engines& e, const Destination& d, const std::vector<double>& in, const std::vector<int>& ours,
                double top) {
-  Held h;
+  Held h(in.size());
   const std::vector<double> xyz = e.SourceXyz(in);
-  h.exactCodes.resize(in.size());
   for (size_t k = 0; k < kColours; ++k) {
     if (!d.Codes(&xyz[3 * k], top, &h.exactCodes[3 * k])) continue;
     h.inside.push_back(k);
     h.asked.push_back(Destination::LabOf(&xyz[3 * k]));
-    const double device[3] = {ours[3 * k] / top, ours[3 * k + 1] / top, ours[3 * k + 2] / top};
-    h.ours.push_back(d.Colour(device));
+    h.ours.push_back(d.Colour(&ours[3 * k], int(top)));
   }
   return h;
 }
