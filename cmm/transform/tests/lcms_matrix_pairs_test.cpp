@@ -7,10 +7,11 @@
 // engine's own transform does, plus one code.  The exact values come from
 // the other engine in doubles without optimisation: into Lab, or into XYZ
 // and then through the destination's colorants and its tone curves read
-// forwards (see Destination).  The conversions run on up to four threads.
-// Each pair's figures are printed: the
-// largest code errors of both engines and the CIEDE2000 differences of
-// ours (mean, 99th percentile, largest) from the colours asked for.
+// forwards (see Destination).  The conversions of one source, depth and
+// intent share its random colours and their exact XYZ; they run on up to
+// four threads.  Each pair's figures are printed: the largest code errors
+// of both engines and the CIEDE2000 differences of ours (mean, 99th
+// percentile, largest) from the colours asked for.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <lcms2_plugin.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cmm/transform/color_transform.h"
@@ -338,6 +340,26 @@ struct Held {
   }
 };
 
+// The random colours of one source at one depth and intent, shared by
+// its destinations: their codes, their exact inputs and, once an RGB
+// destination asks for them, their XYZ and its Lab (the colours asked
+// for).
+struct SourceColours {
+  std::vector<int> codes;
+  std::vector<double> in, xyz;
+  std::vector<cmsCIELab> lab;
+  SourceColours(const PairCase& c, size_t seed) : codes(RandomCodes(seed, c.sixteen ? 65535 : 255)), in(codes.size()) {
+    const uint32_t space = c.from.empty() ? kQsaSigLab : kQsaSigRGB;
+    for (size_t i = 0; i < codes.size(); ++i) in[i] = ExactInput(space, int(i % 3), codes[i], c.sixteen ? 65535 : 255);
+  }
+  void Xyz(const Engines& e) {
+    if (!xyz.empty()) return;
+    xyz = e.SourceXyz(in);
+    lab.resize(kColours);
+    for (size_t k = 0; k < kColours; ++k) lab[k] = Destination::LabOf(&xyz[3 * k]);
+  }
+};
+
 Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vector<int>& ours, double top) {
   Held h(in.size());
   std::vector<double> exact(in.size());
@@ -355,36 +377,32 @@ Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vecto
   return h;
 }
 
-Held HeldInRgb(const Engines& e, const Destination& d, const std::vector<double>& in, const std::vector<int>& ours,
-               double top) {
-  Held h(in.size());
-  const std::vector<double> xyz = e.SourceXyz(in);
+Held HeldInRgb(const Engines& e, const Destination& d, SourceColours* s, const std::vector<int>& ours, double top) {
+  Held h(s->in.size());
+  s->Xyz(e);
   for (size_t k = 0; k < kColours; ++k) {
-    if (!d.Codes(&xyz[3 * k], top, &h.exactCodes[3 * k])) continue;
+    if (!d.Codes(&s->xyz[3 * k], top, &h.exactCodes[3 * k])) continue;
     h.inside.push_back(k);
-    h.asked.push_back(Destination::LabOf(&xyz[3 * k]));
+    h.asked.push_back(s->lab[k]);
     h.ours.push_back(d.Colour(&ours[3 * k], int(top)));
   }
   return h;
 }
 
-PairOutcome Judge(const PairCase& c, const Destination* destination, size_t seed) {
+PairOutcome Judge(const PairCase& c, const Destination* destination, SourceColours* s) {
   PairOutcome o;
   const Engines e(c);
   o.trouble = e.Trouble();
   if (!o.trouble.empty()) return o;
-  const int topCode = c.sixteen ? 65535 : 255;
-  const double top = topCode;
-  const std::vector<int> codes = RandomCodes(seed, topCode);
-  std::vector<double> in(codes.size());
-  for (size_t i = 0; i < codes.size(); ++i) in[i] = ExactInput(e.pair.spaces[0], int(i % 3), codes[i], top);
+  const double top = c.sixteen ? 65535 : 255;
+  const std::vector<int>& codes = s->codes;
   std::vector<int> ours, theirs;
   if (!OursOf(e.ours, codes, c.sixteen, &ours)) {
     o.trouble = "our transform failed";
     return o;
   }
   TheirsOf(e.theirs, codes, c.sixteen, &theirs);
-  const Held held = destination ? HeldInRgb(e, *destination, in, ours, top) : HeldInLab(e, in, ours, top);
+  const Held held = destination ? HeldInRgb(e, *destination, s, ours, top) : HeldInLab(e, s->in, ours, top);
   o.inside = held.inside.size();
   CodeErrors(held.exactCodes, ours, theirs, held.inside, &o);
   ColourDifferences(held.asked, held.ours, &o);
@@ -414,15 +432,33 @@ void Print(const PairCase& c, const PairOutcome& o) {
   std::printf("\n");
 }
 
-// The cases judged on a few threads, each taking the next case left.
+// The cases of each source, depth and intent, in the order of the cases.
+std::vector<std::vector<size_t>> BySource(const std::vector<PairCase>& cases) {
+  std::map<std::tuple<std::string, bool, int16_t>, size_t> group;
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto key = std::make_tuple(cases[i].from, cases[i].sixteen, cases[i].intent);
+    const auto found = group.emplace(key, groups.size());
+    if (found.second) groups.emplace_back();
+    groups[found.first->second].push_back(i);
+  }
+  return groups;
+}
+
+// The cases judged on a few threads, each taking the next source left
+// and judging its destinations on the same colours.
 std::vector<PairOutcome> JudgeAll(const std::vector<PairCase>& cases,
                                   const std::map<std::string, std::unique_ptr<Destination>>& destinations) {
   std::vector<PairOutcome> outcomes(cases.size());
+  const std::vector<std::vector<size_t>> groups = BySource(cases);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < cases.size();) {
-      const auto d = destinations.find(cases[i].to);
-      outcomes[i] = Judge(cases[i], d == destinations.end() ? nullptr : d->second.get(), i);
+    for (size_t g; (g = next++) < groups.size();) {
+      SourceColours colours(cases[groups[g].front()], g);
+      for (size_t i : groups[g]) {
+        const auto d = destinations.find(cases[i].to);
+        outcomes[i] = Judge(cases[i], d == destinations.end() ? nullptr : d->second.get(), &colours);
+      }
     }
   };
   const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
