@@ -135,11 +135,12 @@ bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fres
   return true;
 }
 
-// Whether the monitor still shows the table the last give-back left it
-// with; taken so where either table could not be read.  A table its user
-// has set since (a reset, or one loaded by another program) is theirs.
+// Whether the monitor is known to still show the table the last give-back
+// left it with: both read, and alike.  A table its user has set since (a
+// reset, or one loaded by another program) is theirs, and so is one that
+// cannot be read now: nothing is written over it.
 bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, const FoundMonitorState& fresh) {
-  return !given.tableLeftKnown || !fresh.tableRead || monitor->LutsAlike(given.tableLeft, fresh.table);
+  return given.tableLeftKnown && fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table);
 }
 
 // What the last give-back could not set back is given back as it was
