@@ -145,14 +145,18 @@ bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, co
 
 // What the last give-back could not set back is given back as it was
 // found before it while the monitor still shows what that give-back left:
-// the controls the monitor refused and the colour preset; and the table.
+// the controls the monitor refused and the colour preset; and the table,
+// unless that give-back left the identity in place of a table unknown:
+// written again it would change nothing, and a reset of the monitor's
+// table, which shows the same, is its user's.
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
   if (StillAsGivenBack(given, *fresh)) {
     for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
     if (NotGivenBack(given) & kNotBackPreset) fresh->preset = given.presetBefore;
   }
-  if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
+  if (!(NotGivenBack(given) & kNotBackTable) || given.identityLoaded || !TableStillAsLeft(monitor, given, *fresh))
+    return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
 }
