@@ -85,12 +85,18 @@ bool WindowManagerThere(const QProcessEnvironment& environment) {
 // its number once it takes clients: its name then, else empty.  Its
 // warnings go nowhere: a pipe nobody reads would stop it once full.  The
 // screen is as large as a laptop's of 2560 x 1600, so that the windows
-// fit at every scale up to 250 %.
+// fit at every scale up to 250 %.  It is waited for as long as it runs:
+// on a busy machine it may take long to start, and only its end says that
+// it will not.
 QString StartServer(QProcess& server, QString* output) {
   server.setStandardErrorFile(QProcess::nullDevice());
   server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
+  server.waitForStarted(-1);
   QByteArray number;
-  while (!number.contains('\n') && server.waitForReadyRead(60000)) number += server.readAllStandardOutput();
+  while (!number.contains('\n') && server.state() == QProcess::Running) {
+    server.waitForReadyRead(1000);
+    number += server.readAllStandardOutput();
+  }
   if (number.contains('\n')) return ":" + QString::fromLatin1(number.trimmed());
   *output = "Xvfb did not start: " + server.errorString();
   return QString();
