@@ -290,6 +290,53 @@ QColor ScreenColour(const QPoint& point) {
   return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixelColor(0, 0);
 }
 
+namespace {
+
+// The window's ancestor among the root window's children: its frame.
+xcb_window_t Frame(xcb_window_t window) {
+  for (;;) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr), &free);
+    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
+    window = tree->parent;
+  }
+}
+
+QRect Place(xcb_window_t window) {
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> place(
+      xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr), &free);
+  if (!place) return QRect();
+  return QRect(place->x, place->y, place->width + 2 * place->border_width, place->height + 2 * place->border_width);
+}
+
+bool Viewable(xcb_window_t window) {
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+      xcb_get_window_attributes_reply(Connection(), xcb_get_window_attributes(Connection(), window), nullptr), &free);
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+         attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+}
+
+}  // namespace
+
+QRect FramePlace(const QWindow& window) { return Place(Frame(xcb_window_t(window.winId()))); }
+
+QRect WorkArea() {
+  const std::vector<uint32_t> area = Property(Root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+  return area.size() < 4 ? QRect() : QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+// The root window's children come from the bottom of the stack to its top.
+bool OnTopAt(const QWindow& window, const QPoint& point) {
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+      xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Root()), nullptr), &free);
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int child = xcb_query_tree_children_length(tree.get()) - 1; child >= 0; --child)
+    if (Viewable(children[child]) && Place(children[child]).contains(point))
+      return children[child] == Frame(xcb_window_t(window.winId()));
+  return false;
+}
+
 }  // namespace ManagedScreen
 
 namespace ManagedScreen {

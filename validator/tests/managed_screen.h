@@ -70,6 +70,14 @@ void SendToDesktop(const QWindow& window, int desktop);
 void ShowDesktop(int desktop);
 // The colour the screen itself shows at the point.
 QColor ScreenColour(const QPoint& point);
+// In the screen's own pixels, as the X server holds them: where the
+// window manager's frame of the window lies (the window itself where it
+// has none); the screen's room for windows, as the window manager tells
+// it; whether the window's frame is the one on top at the point, nothing
+// over it there.
+QRect FramePlace(const QWindow& window);
+QRect WorkArea();
+bool OnTopAt(const QWindow& window, const QPoint& point);
 
 // Something that comes over the patch of a Measuring window for a while,
 // as a desktop brings it: a frameless popup (a notification, an on-screen
