@@ -318,11 +318,32 @@ bool Viewable(xcb_window_t window) {
 
 }  // namespace
 
+QRect WindowPlace(const QWindow& window) {
+  const xcb_window_t id = xcb_window_t(window.winId());
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> at(
+      xcb_translate_coordinates_reply(Connection(), xcb_translate_coordinates(Connection(), id, Root(), 0, 0), nullptr),
+      &free);
+  return at ? QRect(QPoint(at->dst_x, at->dst_y), Place(id).size()) : QRect();
+}
+
 QRect FramePlace(const QWindow& window) { return Place(Frame(xcb_window_t(window.winId()))); }
 
 QRect WorkArea() {
   const std::vector<uint32_t> area = Property(Root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
   return area.size() < 4 ? QRect() : QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+// Read from the root window, where a screen of 24 bits gives each pixel
+// 32 bits.
+QImage ScreenImage(const QRect& place) {
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+      xcb_get_image_reply(Connection(),
+                          xcb_get_image(Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, Root(), int16_t(place.x()),
+                                        int16_t(place.y()), uint16_t(place.width()), uint16_t(place.height()), ~0u),
+                          nullptr),
+      &free);
+  if (!image || xcb_get_image_data_length(image.get()) != 4 * place.width() * place.height()) return QImage();
+  return QImage(xcb_get_image_data(image.get()), place.width(), place.height(), QImage::Format_RGB32).copy();
 }
 
 // The root window's children come from the bottom of the stack to its top.

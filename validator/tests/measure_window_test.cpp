@@ -124,17 +124,33 @@ class MeasureWindowTest : public ValidatorFixture {
   }
 };
 
-// In the screen's own pixels.
+// The part of the window that the widget covers, in the screen's own
+// pixels.
 QRect DevicePlace(const QWidget& widget) {
   const double scale = widget.devicePixelRatioF();
-  const QRectF logical(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+  const QRectF logical(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
   return QRectF(logical.topLeft() * scale, logical.size() * scale).toAlignedRect();
+}
+
+// The share of the widget's pixels that the screen shows as its window
+// draws them.
+double ShownAsDrawn(QWidget& widget) {
+  const QRect place = DevicePlace(widget);
+  const QImage drawn = widget.window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(place);
+  const QImage screen = ManagedScreen::ScreenImage(
+      place.translated(ManagedScreen::WindowPlace(*widget.window()->windowHandle()).topLeft()));
+  if (screen.size() != drawn.size()) return 0.0;
+  int alike = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) alike += (drawn.pixel(x, y) & 0xffffff) == (screen.pixel(x, y) & 0xffffff);
+  return double(alike) / (drawn.width() * drawn.height());
 }
 
 // The main window tells how the run ended, in a box that lies within the
 // screen's room for windows, its text and its OK button within its frame
-// and nothing over the button, once the window manager has framed it.
+// and shown as the box draws it, once the window manager has framed it.
 void ExpectOutcomeBoxFits(Model& model) {
+  ASSERT_EQ(model.GetRunOutcome().state, RunState::Stopped);  // told in a box
   MainWindow main(model);
   main.show();
   ManagedScreen::Await([&] { return main.windowHandle()->isExposed(); });
@@ -143,15 +159,18 @@ void ExpectOutcomeBoxFits(Model& model) {
   QObject::connect(&look, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+    const QRect window = ManagedScreen::WindowPlace(*box->windowHandle());
     const QRect frame = ManagedScreen::FramePlace(*box->windowHandle());
-    if (frame == DevicePlace(*box)) return;  // not framed yet
+    if (frame == window) return;  // not framed yet
     QAbstractButton* ok = box->button(QMessageBox::Ok);
-    const QRect button = DevicePlace(*ok);
+    const QRect button = DevicePlace(*ok).translated(window.topLeft());
     EXPECT_TRUE(ManagedScreen::WorkArea().contains(frame))
         << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
     EXPECT_TRUE(frame.contains(button));
-    for (const QLabel* label : box->findChildren<QLabel*>()) EXPECT_TRUE(frame.contains(DevicePlace(*label)));
+    for (const QLabel* label : box->findChildren<QLabel*>())
+      EXPECT_TRUE(frame.contains(DevicePlace(*label).translated(window.topLeft())));
     EXPECT_TRUE(ManagedScreen::OnTopAt(*box->windowHandle(), button.center()));
+    EXPECT_EQ(ShownAsDrawn(*ok), 1.0);
     told = true;
     ok->click();
   });
