@@ -617,12 +617,12 @@ TEST(LcmsImages, SixteenBitLabToMatrixRgbIsAsExactAsTheOtherEngines) {
 namespace {
 
 // A display profile made by lcms2: D65 white, the primaries given, one
-// power for every channel, saved where the test can open it in both
-// engines.
-std::string MadeDisplayProfile(const char* name, const cmsCIExyYTRIPLE& primaries) {
+// curve for every channel (a power of 2.2 by default), saved where the
+// test can open it in both engines.
+std::string MadeDisplayProfile(const char* name, const cmsCIExyYTRIPLE& primaries,
+                               cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2)) {
   cmsCIExyY white;
   cmsWhitePointFromTemp(&white, 6504);
-  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
   cmsToneCurve* curves[3] = {curve, curve, curve};
   cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
   cmsSetProfileVersion(p, 2.1);
@@ -691,4 +691,41 @@ TEST(LcmsImages, MatrixPairsAtEveryIntentKeepInGamutColours) {
     EXPECT_GT(inside, 1000u);
     EXPECT_EQ(off, 0u) << "intent " << c.ours << (c.sixteen ? " 16-bit" : " 8-bit") << " of " << inside;
   }
+}
+
+// A destination whose curves fall (device 0 the brightest): every colour
+// lands near the exact evaluation, none on one colour for all.  The
+// table serves such a destination, erring up to two codes in its steep
+// part where the other engine errs half a code.
+TEST(LcmsImages, FallingDestinationCurvesAreInverted) {
+  constexpr cmsCIExyYTRIPLE kRec709 = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  std::vector<cmsUInt16Number> falling(4096);
+  for (size_t i = 0; i < falling.size(); ++i)
+    falling[i] = cmsUInt16Number(std::lround(65535 * std::pow(1 - double(i) / 4095, 2.2)));
+  const std::string linear = MadeDisplayProfile("qsa_falling_src.icc", kRec709, cmsBuildGamma(nullptr, 1.0));
+  const std::string inverted = MadeDisplayProfile(
+      "qsa_falling_dst.icc", kRec709, cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(falling.size()), falling.data()));
+  QsaLcmsPair pair(linear.c_str(), inverted.c_str());
+  ASSERT_TRUE(pair.ok);
+  const int16_t intents[2] = {kQsaIntentRelative, kQsaIntentRelative};
+  QsaTransform* ours = nullptr;
+  ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 2, pair.ours, intents, 0, &ours), 0);
+  cmsHTRANSFORM exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_RGB_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_TRUE(exact);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> code(0, 255);
+  double worst = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const uint8_t in[3] = {uint8_t(code(random)), uint8_t(code(random)), uint8_t(code(random))};
+    const double u[3] = {in[0] / 255.0, in[1] / 255.0, in[2] / 255.0};
+    double e[3];
+    uint8_t out[3];
+    cmsDoTransform(exact, u, e, 1);
+    QsaICCApplyTransform(ours, 1, in, out, 0, 0, nullptr);
+    for (int o = 0; o < 3; ++o) worst = std::max(worst, std::fabs(out[o] - std::clamp(e[o], 0.0, 1.0) * 255));
+  }
+  cmsDeleteTransform(exact);
+  QsaICCDisposeTransform(ours);
+  EXPECT_LE(worst, 2.0);
 }
