@@ -468,18 +468,27 @@ const KnownDeparture kKnownDepartures[] = {
     {"scrgb.icc", "SMPTE_RP145_NTSC.icm", true, "up to 14.1 codes, the other engine 11.3"},
 };
 
-const KnownDeparture* Known(const PairCase& c) {
-  for (const KnownDeparture& k : kKnownDepartures)
+template <size_t N>
+const KnownDeparture* KnownIn(const KnownDeparture (&departures)[N], const PairCase& c) {
+  for (const KnownDeparture& k : departures)
     if (Name(c.from) == k.from && Name(c.to) == k.to && c.sixteen == k.sixteen) return &k;
   return nullptr;
+}
+
+const KnownDeparture* Known(const PairCase& c) { return KnownIn(kKnownDepartures, c); }
+
+// The machine's RGB matrix profiles.
+std::vector<std::string> MatrixProfiles() {
+  std::vector<std::string> matrices;
+  for (const std::string& path : ColourFolderProfiles())
+    if (MatrixTrcRgb(path)) matrices.push_back(path);
+  return matrices;
 }
 
 }  // namespace
 
 TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
-  std::vector<std::string> matrices;
-  for (const std::string& path : ColourFolderProfiles())
-    if (MatrixTrcRgb(path)) matrices.push_back(path);
+  const std::vector<std::string> matrices = MatrixProfiles();
   if (matrices.empty()) GTEST_SKIP() << "no RGB matrix profiles are installed";
   std::map<std::string, std::unique_ptr<Destination>> destinations;
   for (const std::string& path : matrices) destinations[path] = std::make_unique<Destination>(path);
@@ -610,12 +619,6 @@ const KnownDeparture kScaledDepartures[] = {
     {"sRGB.icc", "CineonLog_M_Knee_30.icc", false, "up to 23.4 codes, the other engine 13.2"},
 };
 
-const KnownDeparture* KnownScaled(const PairCase& c) {
-  for (const KnownDeparture& k : kScaledDepartures)
-    if (Name(c.from) == k.from && Name(c.to) == k.to && c.sixteen == k.sixteen) return &k;
-  return nullptr;
-}
-
 constexpr cmsCIExyYTRIPLE kP3 = {{0.68, 0.32, 1}, {0.265, 0.69, 1}, {0.15, 0.06, 1}};
 constexpr cmsCIExyYTRIPLE kRec709 = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
 
@@ -629,9 +632,7 @@ constexpr cmsCIExyYTRIPLE kRec709 = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.
 // a raised black (a real black-point scaling), and a version 4 one (white
 // read as D50 by both).
 TEST(LcmsMatrixPairs, ScaledIntentsAreAsExactAsTheOtherEngines) {
-  std::vector<std::string> matrices;
-  for (const std::string& path : ColourFolderProfiles())
-    if (MatrixTrcRgb(path)) matrices.push_back(path);
+  const std::vector<std::string> matrices = MatrixProfiles();
   if (matrices.empty()) GTEST_SKIP() << "no RGB matrix profiles are installed";
   const double raised[4] = {2.2, 0.99, 0, 0.01};  // (a x + b)^g + c
   const std::string p3 =
@@ -649,11 +650,11 @@ TEST(LcmsMatrixPairs, ScaledIntentsAreAsExactAsTheOtherEngines) {
   size_t passed = 0, known = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const PairCase& c = cases[i];
-    const PairOutcome& o = outcomes[i];
-    Print(c, o);
     SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit " : " 8-bit ") + IntentName(c.intent));
+    const PairOutcome& o = outcomes[i];
     EXPECT_EQ(o.trouble, "");
-    if (const KnownDeparture* k = KnownScaled(c)) {
+    Print(c, o);
+    if (const KnownDeparture* k = KnownIn(kScaledDepartures, c)) {
       std::printf("  known departure, not judged: %s\n", k->what);
       ++known;
       continue;
