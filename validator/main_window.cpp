@@ -104,10 +104,6 @@ QString StoppedText(StopCause cause) {
       return Tr("The validation was stopped: another window lay over the Measuring window's patch area, so the "
                 "instrument did not see its colours alone.\n\nNothing of it was kept; keep the patch area in view "
                 "and free until the validation ends.");
-    case StopCause::ScaleTooSmall:
-      return Tr("The validation was stopped: the display's scale is below 100 %, at which the Measuring window "
-                "cannot show its patch area whole.\n\nNothing of it was kept; set the display's scale to 100 % or "
-                "more, then validate again.");
     case StopCause::TooBusy:
       return Tr("The validation was stopped: the computer was too busy to watch the Measuring window's patch area "
                 "while its colours were read: a colour read while it could not be watched closely enough is read "

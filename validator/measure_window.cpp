@@ -208,10 +208,7 @@ void MeasureWindow::receiveMessage(Messages::Type xMessage) {
 }
 
 // The painted colour counts only where the instrument sees it: the window
-// shown, not minimised, exposed, at a scale of 1 or more (below it Qt
-// does not draw the patch area where the window's own geometry puts it:
-// the screen shows the window's grey there), its patch where it lay when
-// the run's
+// shown, not minimised, exposed, its patch where it lay when the run's
 // first colour was shown, and the screen there showing the colour all over
 // the patch.  A window the system has not exposed yet (just shown) gets
 // the acknowledgement once it is; anything else stops the run.  Once
@@ -223,8 +220,6 @@ void MeasureWindow::AcknowledgeWhenOnScreen() {
     Lose(StopCause::ColoursOffScreen);
   else if (!windowHandle() || !windowHandle()->isExposed())
     acknowledgePending_ = true;
-  else if (windowHandle()->devicePixelRatio() < 1)
-    StopRun(StopCause::ScaleTooSmall);
   else if (PatchMoved())
     Lose(StopCause::WindowMoved);
   else if (!SeesColour())

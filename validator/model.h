@@ -39,10 +39,8 @@ enum class RunState { None, Running, Finished, Failed, Stopped, NotStored };
 // not shown, moved from where it lay when the run's first colour was
 // shown, rolled up to its title bar, another window over its patch area,
 // or the screen did not show the colour all over it for another reason
-// (something drawn over it); the display's scale was below 1, at which
-// the window cannot show its patch area whole; or the computer was too
-// busy for the window to watch its patch while a colour was read, again
-// and again.
+// (something drawn over it); or the computer was too busy for the window
+// to watch its patch while a colour was read, again and again.
 enum class StopCause {
   User,
   WindowClosed,
@@ -53,7 +51,6 @@ enum class StopCause {
   OtherDesktop,
   RolledUp,
   Covered,
-  ScaleTooSmall,
   TooBusy
 };
 

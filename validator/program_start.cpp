@@ -154,7 +154,48 @@ int StartProgram(QApplication& app, const MainWindowFactory& makeMainWindow, boo
   return code;
 }
 
+namespace {
+
+// A factor Qt reads, raised to 1 where it is below; "name=factor" keeps
+// its screen's name.
+QString FactorOfOneOrMore(const QString& item, bool* declined) {
+  const QString name = item.contains('=') ? item.section('=', 0, 0) + "=" : QString();
+  bool number = false;
+  const double factor = item.section('=', -1).toDouble(&number);
+  if (!number || factor >= 1) return item;
+  *declined = true;
+  return name + "1";
+}
+
+// The variable's factors (separated by ';') at 1 or more; true when one
+// was below.
+bool RaiseFactors(const char* variable) {
+  if (!qEnvironmentVariableIsSet(variable)) return false;
+  bool declined = false;
+  QStringList factors = qEnvironmentVariable(variable).split(';');
+  for (QString& factor : factors) factor = FactorOfOneOrMore(factor, &declined);
+  if (declined) qputenv(variable, factors.join(';').toLocal8Bit());
+  return declined;
+}
+
+}  // namespace
+
+QString DeclineScaleBelowOne() {
+  QStringList told;
+  for (const char* variable : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+    const QString asked = qEnvironmentVariable(variable);
+    if (RaiseFactors(variable)) told << QString("%1 %2 is below 1").arg(variable, asked);
+  }
+  if (told.isEmpty()) return QString();
+  // Before any translation is loaded.
+  return QString("Vxcheck: %1, at which Qt cannot draw Vxcheck's windows whole; Vxcheck starts at a display scale "
+                 "of 100 %.")
+      .arg(told.join(" and "));
+}
+
 int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow, bool watched) {
+  const QString declined = DeclineScaleBelowOne();
+  if (!declined.isEmpty()) std::fprintf(stderr, "%s\n", declined.toLocal8Bit().constData());
   QApplication app(argc, argv);
   return StartProgram(app, makeMainWindow, watched);
 }

@@ -14,6 +14,14 @@ class Model;
 // Builds the program's main window on the controller, for the language.
 using MainWindowFactory = std::function<std::unique_ptr<QWidget>(Model& model, const QString& language)>;
 
+// A display scale below 100 % asked of Qt (QT_SCALE_FACTOR, or a
+// screen's factor in QT_SCREEN_SCALE_FACTORS) is declined before the
+// application object exists: Qt's painter never draws smaller than a
+// window's own pixels, so below 1 each window, message boxes included,
+// would show only its top-left part in a window cut to the scale.  Each
+// such factor is set to 1; what was declined is returned (empty when
+// nothing), as the program's start writes it to the error output.
+QString DeclineScaleBelowOne();
 // The program's entry point: creates the application object and runs
 // StartProgram with it.
 int VxcheckMain(int argc, char** argv, const MainWindowFactory& makeMainWindow, bool watched = true);

@@ -34,6 +34,9 @@ class LookGaps {
     previous_ = start;
     ++looks_;
   }
+  // The reading's looks end at end: the time since the last look began
+  // counts too, so that looks that stopped short leave a gap.
+  void Ended(Clock::time_point end) { largest_ = std::max(largest_, end - previous_); }
   Clock::duration Largest() const { return largest_; }
   int Looks() const { return looks_; }
 
@@ -59,7 +62,7 @@ class ScreenWatch {
              LookGaps::Clock::time_point first);
   // Whether a look since the start found anything else; for any thread.
   bool Lost() const;
-  // Stops looking: the looks made since the start.
+  // Stops looking: the looks made since the start, up to now.
   LookGaps Stop();
 
  private:

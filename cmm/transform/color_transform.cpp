@@ -44,10 +44,10 @@ QsaStatus TransformOneColor(const QsaTransform* transform, const double* source,
 // 16-bit pixels from a matrix or grey profile to Lab, and from Lab to an RGB
 // matrix profile, take the matrix way; 8-bit ones of one channel a table of
 // every value. Other transforms have no direct way.
-QsaStatus NewDirectWay(const QsaColorWorld* world, uint16_t bytes, uint16_t points, QsaTransform* transform) {
+QsaStatus NewDirectWay(const QsaColorWorld* world, uint16_t bytes, QsaTransform* transform) {
   if (world->shaperSampling != 1) return kQsaOk;
   QsaMatrixShaper* lab = nullptr;
-  if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, points, &lab)) return status;
+  if (QsaStatus status = QsaMatrixShaperToLabNew(world, bytes, &lab)) return status;
   if (!lab)
     if (QsaStatus status = QsaMatrixShaperFromLabNew(world, bytes, &lab)) return status;
   transform->shaper = lab;
@@ -120,7 +120,7 @@ QsaStatus QsaICCBuildTransform(QsaTransformFormat format, const QsaColorWorld* w
   const uint16_t points = QsaICCGridPointsForQuality(uint16_t((format >> 4) & 7), transform->inputSpace);
   // The table transform of a direct way, which no pixel goes through, is
   // the smallest one, filled from that way or the chain.
-  if (QsaStatus status = NewDirectWay(world, bytes, points, transform)) return status;
+  if (QsaStatus status = NewDirectWay(world, bytes, transform)) return status;
   QsaMatrixShaper* lab = transform->shaper;
   if (QsaStatus status = QsaLutTransformNew(QsaColorSpaceChannels(transform->inputSpace),
                                             QsaColorSpaceChannels(transform->outputSpace), bytes,

@@ -8,6 +8,8 @@
 #include <new>
 
 #include "cmm/transform/matrix_shaper_tables.h"
+#include "cmm/world/black_point.h"
+#include "cmm/world/step_models.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/tristimulus.h"
@@ -19,12 +21,6 @@ using Affine = double[3][4];
 
 // The node word of index g of a grid of n points, as the grid fill gives it.
 uint16_t NodeWord(uint32_t g, uint32_t n) { return uint16_t((g * 65535 + (n - 1) / 2) / (n - 1)); }
-
-// How far a sampled node may lie from the fitted matrix: the chain rounds
-// to 16-bit words between its steps, which a destination matrix with
-// large entries magnifies to about ten units; clipping inside the chain
-// or a curve in it lies far beyond.
-constexpr double kFitTolerance = 16.0 / 65535;
 
 const QsaMatrixTrcModel* OuterModel(const QsaColorWorld* world, bool first) {
   const QsaWorldStep& step = world->steps[first ? 0 : world->stepCount - 1];
@@ -39,81 +35,89 @@ bool IsMatrixChain(const QsaColorWorld* world, const QsaLutTransform* lut) {
          OuterModel(world, true) && OuterModel(world, false);
 }
 
-// The chain at a lattice of grid nodes (every step-th along each input):
-// the nodes' inputs and outputs on 0..1.
-struct Samples {
-  std::vector<double> in, out;  // three values a sample
-  size_t Count() const { return in.size() / 3; }
+// An affine map of XYZ with the white's Y at 1: out = m·in + t.
+struct XyzMap {
+  double m[9];
+  double t[3];
 };
 
-// Every (n - 1) / 8th node of channels inputs: 9 a side (fewer for grids of
-// 3 or 5 points), the corners among them.  sample(words, in, out) gives a
-// node's inputs and outputs (three each) from its words.
-template <typename Sample>
-QsaStatus SampleLattice(int channels, uint32_t n, Samples* samples, Sample sample) {
-  const uint32_t step = n > 9 ? (n - 1) / 8 : 1, side = (n - 1) / step + 1;
-  uint32_t count = 1;
-  for (int c = 0; c < channels; ++c) count *= side;
-  samples->in.resize(3 * size_t(count));
-  samples->out.resize(3 * size_t(count));
-  for (uint32_t k = 0; k < count; ++k) {
-    uint16_t words[kQsaMaxChannels] = {};
-    for (uint32_t c = uint32_t(channels), rest = k; c-- > 0; rest /= side) words[c] = NodeWord(rest % side * step, n);
-    if (QsaStatus status = sample(words, &samples->in[3 * size_t(k)], &samples->out[3 * size_t(k)])) return status;
-  }
-  return kQsaOk;
+// g after f.
+XyzMap Then(const XyzMap& f, const XyzMap& g) {
+  XyzMap h;
+  QsaMatrixMultiply(3, g.m, f.m, h.m);
+  QsaMatrixTimesVector(3, g.m, f.t, h.t);
+  for (int i = 0; i < 3; ++i) h.t[i] += g.t[i];
+  return h;
 }
 
-// The inner chain at the lattice, in linear light on 0..1 (the world's
-// tone curves run in its outer stages).
-QsaStatus SampleChain(const QsaColorWorld* world, uint32_t n, Samples* samples) {
-  return SampleLattice(3, n, samples, [world](const uint16_t* words, double* in, double* out) -> QsaStatus {
-    uint16_t result[kQsaMaxChannels] = {};
-    if (QsaStatus status = QsaICCMatchInnerProc(words, result, world, 2)) return status;
-    for (int c = 0; c < 3; ++c) {
-      in[c] = words[c] / 65535.0;
-      out[c] = result[c] / 65535.0;
-    }
-    return kQsaOk;
+// A matrix times scale, without offset.
+XyzMap MatrixMap(const double* m, double scale) {
+  XyzMap h{};
+  for (int k = 0; k < 9; ++k) h.m[k] = m[k] * scale;
+  return h;
+}
+
+// The map of an affine function f of XYZ on the 0..100 scale (in place),
+// read off it at black and at the three unit colours: the world's own
+// scalings, which are affine by their make.
+template <typename F>
+XyzMap MapOf(F f) {
+  XyzMap h;
+  double black[3] = {0, 0, 0};
+  f(black);
+  for (int c = 0; c < 3; ++c) {
+    double unit[3] = {0, 0, 0};
+    unit[c] = 100;
+    f(unit);
+    for (int r = 0; r < 3; ++r) h.m[3 * r + c] = (unit[r] - black[r]) / 100;
+  }
+  for (int r = 0; r < 3; ++r) h.t[r] = black[r] / 100;
+  return h;
+}
+
+bool WhiteScaled(int16_t intent) { return intent == kQsaIntentAbsolute || intent == kQsaIntentAbsolutePerceptual; }
+
+// Whether the world moves the step's PCS between the version 2 and
+// version 4 perceptual black (left out where its neighbour's cancels it).
+bool BlackAdjusted(const QsaColorWorld* world, const QsaWorldStep& step) {
+  const QsaMatrixTrcModel& m = step.model.matrixTrc;
+  return m.legacyVersion && m.perceptual && !(world->singleProfile || step.blackAdjustPaired);
+}
+
+// What the world does to the XYZ of a matrix step to the PCS after its
+// matrix: the perceptual black, the adaptation towards the next profile,
+// the scaling to the media white or from the black point.
+XyzMap AfterMatrix(const QsaColorWorld* world, const QsaWorldStep& step) {
+  const bool perceptual = step.intent == kQsaIntentPerceptual || step.intent == kQsaIntentAbsolutePerceptual;
+  const bool adapted = step.adaptationCorrected && !perceptual;
+  return MapOf([&](double* xyz) {
+    if (BlackAdjusted(world, step)) QsaICCPerceptualBlackXYZ(true, xyz);
+    if (adapted) QsaMatrixTimesVector(3, step.adaptation, xyz, xyz);
+    if (WhiteScaled(step.intent)) QsaXYZScaleByWhites(QsaD50White, xyz, step.mediaWhite, xyz);
+    else if (step.intent == kQsaIntentRelativeBpc) QsaICCScaleFromBlackPoint(kQsaSigXYZ, xyz, xyz, step.blackPoint);
   });
 }
 
-// Least squares over the samples whose output channel o is clear of the
-// clipping at either end (and of the rounding just inside it).
-constexpr double kClearOfClipping = 256.0 / 65535;
+// What the world does to the XYZ of a matrix step to the device before
+// its matrix: the scaling from the media white or to the black point, the
+// perceptual black.
+XyzMap BeforeMatrix(const QsaColorWorld* world, const QsaWorldStep& step) {
+  return MapOf([&](double* xyz) {
+    if (WhiteScaled(step.intent)) QsaXYZScaleByWhites(step.mediaWhite, xyz, QsaD50White, xyz);
+    else if (step.intent == kQsaIntentRelativeBpc) QsaICCScaleToBlackPoint(kQsaSigXYZ, xyz, xyz, step.blackPoint);
+    if (BlackAdjusted(world, step)) QsaICCPerceptualBlackXYZ(false, xyz);
+  });
+}
 
-bool FitChannel(const Samples& s, int o, double* row) {
-  double ata[16] = {}, aty[4] = {};
-  for (size_t k = 0; k < s.Count(); ++k) {
-    const double y = s.out[3 * k + size_t(o)];
-    if (y < kClearOfClipping || y > 1 - kClearOfClipping) continue;
-    const double a[4] = {s.in[3 * k], s.in[3 * k + 1], s.in[3 * k + 2], 1};
-    for (int i = 0; i < 4; ++i) {
-      aty[i] += a[i] * y;
-      for (int j = 0; j < 4; ++j) ata[4 * i + j] += a[i] * a[j];
-    }
+void ToAffine(const XyzMap& h, Affine& f) {
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) f[r][c] = h.m[3 * r + c];
+    f[r][3] = h.t[r];
   }
-  double inverse[16];
-  if (QsaMatrixInvert(4, ata, inverse) != kQsaOk) return false;
-  QsaMatrixTimesVector(4, inverse, aty, row);
-  return true;
 }
 
 double Apply(const Affine& f, int o, const double* u) {
   return QsaClamp(f[o][0] * u[0] + f[o][1] * u[1] + f[o][2] * u[2] + f[o][3], 0, 1);
-}
-
-bool FitsEverySample(const Samples& s, const Affine& f) {
-  for (size_t k = 0; k < s.Count(); ++k)
-    for (int o = 0; o < 3; ++o)
-      if (std::fabs(Apply(f, o, &s.in[3 * k]) - s.out[3 * k + size_t(o)]) > kFitTolerance) return false;
-  return true;
-}
-
-bool FitAffine(const Samples& s, Affine& f) {
-  for (int o = 0; o < 3; ++o)
-    if (!FitChannel(s, o, f[o])) return false;
-  return FitsEverySample(s, f);
 }
 
 // Whether nothing of the step stands between its matrix and the PCS: no
@@ -127,33 +131,50 @@ bool PlainStep(const QsaColorWorld* world, const QsaWorldStep& step) {
   return intent != kQsaIntentPerceptual || !legacy || world->singleProfile || step.blackAdjustPaired;
 }
 
-// The adaptation the first step's colours take between its chromatic
-// adaptation and the second's (identity where there is none).
-void Adaptation(const QsaWorldStep& step, double (&a)[9]) {
-  const bool applied = step.adaptationCorrected && step.intent != kQsaIntentPerceptual;
-  for (int k = 0; k < 9; ++k) a[k] = applied ? step.adaptation[k] : (k % 4 == 0 ? 1 : 0);
+// A chain of two matrix steps in linear light, whatever the signs of the
+// colorants and whatever the intent: the source's matrix, what the world
+// does to XYZ between the two (all affine), the destination's matrix; the
+// XYZ words between them are written over 0..2 and read over 0..1.99997.
+// The pixels clip in the destination's linear light alone, where the
+// chain also clips a PCS value below zero (a colour beyond the
+// destination, which the clipping there gives the same way, save for a
+// colorant's small negative share).
+bool ChainOfSteps(const QsaColorWorld* world, Affine& f) {
+  if (world->stepCount != 2) return false;
+  const QsaWorldStep& from = world->steps[0];
+  const QsaWorldStep& to = world->steps[1];
+  XyzMap h = Then(MatrixMap(from.model.matrixTrc.matrix, 1.99997 / 2), AfterMatrix(world, from));
+  h = Then(Then(h, BeforeMatrix(world, to)), MatrixMap(to.model.matrixTrc.matrix, 1));
+  ToAffine(h, f);
+  return true;
 }
 
-// A chain of just the two matrix steps, each plain, is their product (with
-// any adaptation between them and the scale of the XYZ words: written over
-// 0..2, read over 0..1.99997), whatever the signs of the colorants: the
-// pixels then clip in the destination's linear light alone, where the
-// chain also clips a PCS value below zero (a colour beyond the
-// destination, which the clipping there would give the same way, save
-// for a colorant's small negative share).
-bool ProductOfSteps(const QsaColorWorld* world, Affine& f) {
-  if (world->stepCount != 2 || !PlainStep(world, world->steps[0]) || !PlainStep(world, world->steps[1])) return false;
-  const double* from = world->steps[0].model.matrixTrc.matrix;
-  const double* to = world->steps[1].model.matrixTrc.matrix;
-  double adapt[9], adapted[9];
-  Adaptation(world->steps[0], adapt);
-  QsaMatrixMultiply(3, adapt, from, adapted);
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c)
-      f[r][c] = (to[3 * r] * adapted[c] + to[3 * r + 1] * adapted[3 + c] + to[3 * r + 2] * adapted[6 + c]) * 1.99997 / 2;
-    f[r][3] = 0;
+// Whether a destination curve never falls, as the output tables that
+// invert it take it: a table the world indexed for its inverse, a rising
+// line or power, a parametric function whose pieces rise and meet without
+// a fall.
+bool NeverFalls(const QsaCurveSet* curve) {
+  const double* v = curve->values;
+  if (curve->parametricType) {
+    const int type = curve->parametricType - 1;
+    if (!(v[0] > 0 && (type == 0 || v[1] >= 0) && (type < 3 || v[3] >= 0))) return false;
+    if (type < 3) return true;
+    const double below = v[3] * v[4] + (type == 4 ? v[6] : 0);
+    const double above = std::pow(std::max(v[1] * v[4] + v[2], 0.0), v[0]) + (type == 4 ? v[5] : 0);
+    return below <= above;
   }
-  return true;
+  switch (curve->entries[0]) {
+    case 0: return true;
+    case 1: return v[0] > 0;
+    case 2: return v[1] >= v[0];
+    default: return curve->inverseIndex != nullptr;
+  }
+}
+
+const QsaCurveSet* Curve(const QsaMatrixTrcModel* m, int c) { return c == 0 ? &m->red : c == 1 ? &m->green : &m->blue; }
+
+bool CurvesNeverFall(const QsaMatrixTrcModel* m) {
+  return NeverFalls(Curve(m, 0)) && NeverFalls(Curve(m, 1)) && NeverFalls(Curve(m, 2));
 }
 
 // The grid of the table transform from the matrix: every node in linear
@@ -300,8 +321,6 @@ void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* 
   }
 }
 
-const QsaCurveSet* Curve(const QsaMatrixTrcModel* m, int c) { return c == 0 ? &m->red : c == 1 ? &m->green : &m->blue; }
-
 // Column c of the matrix f (and row c's offset) for the 16-bit loops.
 void MatrixColumns(const Affine& f, int c, QsaMatrixShaper* s) {
   for (int o = 0; o < 3; ++o) s->columns[c][o] = float(f[o][c]);
@@ -380,13 +399,6 @@ const QsaCurveSet* StepCurve(const QsaWorldStep& step, int c) {
   return step.kind == kQsaStepGreyToPcs ? &step.model.grey.grey : Curve(&step.model.matrixTrc, c);
 }
 
-// The linear light of channel c of the step's device value x (a grey
-// value counts from white, as the step reads it).
-double StepLight(const QsaWorldStep& step, int c, double x) {
-  if (step.kind == kQsaStepGreyToPcs) return QsaClamp(QsaTrcEvaluate(&step.model.grey.grey, 1 - x), 0, 1);
-  return QsaTrcEvaluate(Curve(&step.model.matrixTrc, c), x);
-}
-
 // The linear light of every word of each input channel, filled as pixels
 // reach it (see QsaLightTable); channels with equal curves share a table.
 void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
@@ -404,33 +416,12 @@ void LightTables(const QsaWorldStep& step, int channels, QsaMatrixShaper* s) {
   }
 }
 
-// The step at the lattice: the linear light of the nodes (0 for the
-// channels a grey step lacks) and the XYZ words it gives them, on 0..1.
-QsaStatus SampleStep(const QsaColorWorld* world, const QsaWorldStep& step, int channels, uint32_t n,
-                     Samples* samples) {
-  const uint32_t single = world->singleProfile || step.blackAdjustPaired;
-  return SampleLattice(channels, n, samples, [&](const uint16_t* words, double* in, double* out) -> QsaStatus {
-    uint16_t xyz[kQsaMaxChannels];
-    std::memcpy(xyz, words, sizeof xyz);
-    uint32_t space = world->inputSpace;
-    if (QsaStatus status = QsaICCEvalStep(&step, xyz, &space, kQsaStageAll, single)) return status;
-    for (int c = 0; c < 3; ++c) {
-      in[c] = c < channels ? StepLight(step, c, words[c] / 65535.0) : 0;
-      out[c] = xyz[c] / 65535.0;
-    }
-    return kQsaOk;
-  });
-}
-
-// The step's own matrix (a grey step's: the white) on the scale of the
-// samples (XYZ words over 0..1.99997).
-void StepMatrix(const QsaWorldStep& step, Affine& f) {
-  const bool grey = step.kind == kQsaStepGreyToPcs;
-  for (int o = 0; o < 3; ++o) {
-    for (int c = 0; c < 3; ++c)
-      f[o][c] = (grey ? (c == 0 ? kD50White[o] : 0) : step.model.matrixTrc.matrix[3 * o + c]) / 1.99997;
-    f[o][3] = 0;
-  }
+// The step's own matrix (a grey step's: the white's column).
+XyzMap StepMatrix(const QsaWorldStep& step) {
+  if (step.kind != kQsaStepGreyToPcs) return MatrixMap(step.model.matrixTrc.matrix, 1);
+  XyzMap h{};
+  for (int o = 0; o < 3; ++o) h.m[3 * o] = kD50White[o];
+  return h;
 }
 
 // The matrix step of a world of 16-bit pixels from Lab that is an RGB
@@ -473,15 +464,11 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   if (!IsMatrixChain(world, lut)) return kQsaOk;
-  // Two plain matrix steps are their product; a chain with more between
-  // them (white or black-point scaling, an unpaired black adjustment) is
-  // fitted to its samples, and keeps the table where it is not one matrix.
+  // The chain is affine in linear light whatever the intent; the output
+  // tables invert destination curves that never fall (others keep the
+  // table).
   Affine f;
-  if (!ProductOfSteps(world, f)) {
-    Samples samples;
-    if (QsaStatus status = SampleChain(world, lut->gridPoints, &samples)) return status;
-    if (!FitAffine(samples, f)) return kQsaOk;
-  }
+  if (!CurvesNeverFall(OuterModel(world, false)) || !ChainOfSteps(world, f)) return kQsaOk;
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = int(lut->bytesPerChannel);
     s->inputChannels = 3;
@@ -497,27 +484,22 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   });
 }
 
-QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
-                                  QsaMatrixShaper** out) {
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out) {
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   const QsaWorldStep* step = StepBeforeLab(world, bytes);
   if (!step) return kQsaOk;
   const int channels = step->kind == kQsaStepGreyToPcs ? 1 : 3;
-  // A plain step is its own matrix, whatever the signs of its colorants;
-  // one with white or black-point scaling is fitted to its samples (a grey
-  // step's leave the fit without a solution: it keeps the table).
+  // A matrix step is its own matrix and what the world does to XYZ after
+  // it, whatever the signs of its colorants and the intent; a grey step
+  // with white or black-point scaling keeps the table.
+  const bool grey = step->kind == kQsaStepGreyToPcs;
+  if (grey && !PlainStep(world, *step)) return kQsaOk;
   Affine f;
-  if (PlainStep(world, *step)) {
-    StepMatrix(*step, f);
-  } else {
-    Samples samples;
-    if (QsaStatus status = SampleStep(world, *step, channels, gridPoints, &samples)) return status;
-    if (!FitAffine(samples, f)) return kQsaOk;
-  }
+  ToAffine(grey ? StepMatrix(*step) : Then(StepMatrix(*step), AfterMatrix(world, *step)), f);
   // Into X, Y and Z over the white's.
   for (int o = 0; o < 3; ++o)
-    for (double& v : f[o]) v *= 1.99997 / kD50White[o];
+    for (double& v : f[o]) v /= kD50White[o];
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = bytes;
     s->inputChannels = channels;
@@ -546,18 +528,16 @@ QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, 
   if (!out) return kQsaBadArgument;
   *out = nullptr;
   const QsaWorldStep* step = StepAfterLab(world, bytes);
-  if (!step || !PlainStep(world, *step)) return kQsaOk;
+  if (!step || !CurvesNeverFall(&step->model.matrixTrc)) return kQsaOk;
   const QsaMatrixTrcModel& model = step->model.matrixTrc;
-  // The step's own matrix on X, Y and Z, taken by the pixels over the
-  // white's: X, Y and Z beyond the PCS words' range are not clipped there
-  // (the destination's linear light is).
+  // X, Y and Z over the white's taken to the PCS scale, what the world
+  // does to XYZ before the step's matrix, and that matrix: X, Y and Z
+  // beyond the PCS words' range are not clipped there (the destination's
+  // linear light is).
+  XyzMap white{};
+  for (int c = 0; c < 3; ++c) white.m[4 * c] = kD50White[c];
   Affine f;
-  for (int o = 0; o < 3; ++o) {
-    for (int c = 0; c < 3; ++c) f[o][c] = model.matrix[3 * o + c];
-    f[o][3] = 0;
-  }
-  for (int o = 0; o < 3; ++o)
-    for (int c = 0; c < 3; ++c) f[o][c] *= kD50White[c];
+  ToAffine(Then(Then(white, BeforeMatrix(world, *step)), MatrixMap(model.matrix, 1)), f);
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = bytes;
     s->inputChannels = 3;

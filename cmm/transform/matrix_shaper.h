@@ -19,11 +19,11 @@
 struct QsaMatrixShaper;
 
 // A matrix-shaper form of the world (or *out = null when the world is no
-// such chain): two RGB matrix profiles' steps, nothing between them but an
-// adaptation, are the product of their matrices, whatever the signs of the
-// colorants; a chain with white or black-point scaling between them is
-// fitted at a lattice of the grid's nodes (null where it is not one
-// matrix there).  The table transform's grid is then filled from that
+// such chain): two RGB matrix profiles' steps are the product of their
+// matrices and of what the world does to XYZ between them (adaptation,
+// white or black-point scaling, perceptual black: each affine), whatever
+// the signs of the colorants and the intent; destination curves that fall
+// keep the table.  The table transform's grid is then filled from that
 // matrix.  21002 without memory.
 QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, QsaMatrixShaper** out);
 // The matrix-shaper form of a world of 16-bit pixels (bytes 2), or of
@@ -31,14 +31,13 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
 // loop as words), that is an RGB matrix profile's or an XYZ grey profile's
 // step followed by the
 // conversion from XYZ to Lab (or *out = null for any other world): the
-// step's own matrix, or with white or black-point scaling a fit at a
-// lattice of a grid of gridPoints (null where it is not one matrix after
-// the tone curves).  21002 without memory.
-QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, uint16_t gridPoints,
-                                  QsaMatrixShaper** out);
+// step's own matrix and what the world does to XYZ after it (white or
+// black-point scaling; a grey step with those keeps the table).  21002
+// without memory.
+QsaStatus QsaMatrixShaperToLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out);
 // The matrix-shaper form of a world of 8-bit or 16-bit pixels (bytes) from
-// Lab that is an RGB matrix profile's step after Lab, with no white or
-// black-point scaling (or *out = null for any other world): each colour is
+// Lab that is an RGB matrix profile's step after Lab, whose curves never
+// fall, at any intent (or *out = null for any other world): each colour is
 // evaluated, not looked up, and clipped channel by channel in the
 // destination's linear light.  21002 without memory.
 QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, QsaMatrixShaper** out);

@@ -18,9 +18,6 @@ namespace {
 
 constexpr uint32_t kValues = 256, kNodes = 3;
 constexpr uint16_t kNodeWords[kNodes] = {0, 32768, 65535};
-// The grid of a default 16-bit transform, at whose nodes the matrix way is
-// checked against the chain.
-constexpr uint16_t kCheckedNodes = 33;
 
 }  // namespace
 
@@ -40,7 +37,7 @@ QsaStatus ChainWords(const QsaColorWorld* world, uint16_t* words) {
   uint16_t in[kValues + kNodes];
   for (uint32_t v = 0; v < kValues + kNodes; ++v) in[v] = v < kValues ? uint16_t(v * 257) : kNodeWords[v - kValues];
   QsaMatrixShaper* shaper = nullptr;
-  if (QsaStatus status = QsaMatrixShaperToLabNew(world, 2, kCheckedNodes, &shaper)) return status;
+  if (QsaStatus status = QsaMatrixShaperToLabNew(world, 2, &shaper)) return status;
   if (shaper) {
     uint16_t lab[3 * (kValues + kNodes)];
     QsaMatrixShaperLabWords(shaper, in, kValues + kNodes, lab);

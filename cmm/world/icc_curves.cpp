@@ -214,8 +214,26 @@ int32_t InnerInterval(int32_t n, const double* t, double y) {
 
 }  // namespace
 
+namespace {
+
+// The inverse of a table that falls from its first entry to its last: the
+// interval with t[lo] > y >= t[hi], found by halving.
+double FallingInverse(double y, int32_t n, const double* t) {
+  if (y >= t[0]) return 0;
+  if (y <= t[n - 1]) return 1;
+  int32_t lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    const int32_t mid = (lo + hi) / 2;
+    (t[mid] > y ? lo : hi) = mid;
+  }
+  return QsaLerp(t[lo], lo, t[hi], hi, y) / (n - 1);
+}
+
+}  // namespace
+
 double QsaCurveTableInverse(double y, int32_t n, const double* t) {
   if (n < 2) return y;
+  if (t[n - 1] < t[0]) return FallingInverse(y, n, t);
   if (y <= t[0]) return 0;
   if (y >= t[n - 1]) return 1;
   int32_t i = std::min(InnerInterval(n, t, y), n - 2);

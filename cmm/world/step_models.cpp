@@ -314,18 +314,22 @@ QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, u
   return kQsaOk;
 }
 
-QsaStatus QsaICCAdjustPerceptualBlack(uint32_t perceptual, bool toVersion4, uint16_t* words, uint32_t space) {
-  if (!perceptual) return kQsaOk;
+void QsaICCPerceptualBlackXYZ(bool toVersion4, double* xyz) {
   static const double kBlack[3] = {0.336, 0.34731, 0.287};
   static const double kTo4[3] = {0.9965152457996266, 0.9965269, 0.9965207903988362};
   static const double kFrom4[3] = {1.0034969401773448, 1.0034852044636227, 1.0034913567631352};
+  for (int i = 0; i < 3; ++i) xyz[i] = toVersion4 ? kTo4[i] * xyz[i] + kBlack[i] : (xyz[i] - kBlack[i]) * kFrom4[i];
+}
+
+QsaStatus QsaICCAdjustPerceptualBlack(uint32_t perceptual, bool toVersion4, uint16_t* words, uint32_t space) {
+  if (!perceptual) return kQsaOk;
   double c[kQsaMaxChannels] = {};
   const QsaWordScale* scale = QsaWordScale::OfConnectionSpace(space);
   if (scale) scale->FromWords(words, c);
   else if (QsaStatus s = QsaColorFromWords(space, words, c)) return s;
   if (space == kQsaSigLab)
     if (QsaStatus s = QsaColorConvertTristimulusImpl(kQsaSigLab, c, kQsaSigXYZ, c)) return s;
-  for (int i = 0; i < 3; ++i) c[i] = toVersion4 ? kTo4[i] * c[i] + kBlack[i] : (c[i] - kBlack[i]) * kFrom4[i];
+  QsaICCPerceptualBlackXYZ(toVersion4, c);
   if (space == kQsaSigLab)
     if (QsaStatus s = QsaColorConvertTristimulusImpl(kQsaSigXYZ, c, kQsaSigLab, c)) return s;
   if (!scale) return QsaColorToWords(space, c, words);

@@ -130,5 +130,7 @@ void QsaClutInterpolate(const QsaLutModel* model, const double* v, double* out);
 // Moves the PCS words between the version 2 and version 4 perceptual
 // black (only with the perceptual flag).
 QsaStatus QsaICCAdjustPerceptualBlack(uint32_t perceptual, bool toVersion4, uint16_t* words, uint32_t space);
+// The same move on XYZ (0..100 scale), in place.
+void QsaICCPerceptualBlackXYZ(bool toVersion4, double* xyz);
 
 void QsaICCReleaseStep(QsaWorldStep* step);

@@ -135,23 +135,28 @@ bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fres
   return true;
 }
 
-// Whether the monitor still shows the table the last give-back left it
-// with; taken so where either table could not be read.  A table its user
-// has set since (a reset, or one loaded by another program) is theirs.
+// Whether the monitor is known to still show the table the last give-back
+// left it with: both read, and alike.  A table its user has set since (a
+// reset, or one loaded by another program) is theirs, and so is one that
+// cannot be read now: nothing is written over it.
 bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, const FoundMonitorState& fresh) {
-  return !given.tableLeftKnown || !fresh.tableRead || monitor->LutsAlike(given.tableLeft, fresh.table);
+  return given.tableLeftKnown && fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table);
 }
 
 // What the last give-back could not set back is given back as it was
 // found before it while the monitor still shows what that give-back left:
-// the controls the monitor refused and the colour preset; and the table.
+// the controls the monitor refused and the colour preset; and the table,
+// unless that give-back left the identity in place of a table unknown:
+// written again it would change nothing, and a reset of the monitor's
+// table, which shows the same, is its user's.
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
   if (StillAsGivenBack(given, *fresh)) {
     for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
     if (NotGivenBack(given) & kNotBackPreset) fresh->preset = given.presetBefore;
   }
-  if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
+  if (!(NotGivenBack(given) & kNotBackTable) || given.identityLoaded || !TableStillAsLeft(monitor, given, *fresh))
+    return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
 }

@@ -82,9 +82,10 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p);
 // while the monitor still shows what that give-back left: that stays as
 // it was found before.  The preset and the controls the monitor refused
 // are carried while it shows the preset and the controls it took back;
-// the table while it shows the table that give-back left (or either
-// could not be read): one its user set since (a reset, or a table
-// loaded) is the state found.
+// the table while it is read and shows the table that give-back left,
+// unless that was the identity in place of a table unknown: one its user
+// set since (a reset, or a table loaded), or one that cannot be read now,
+// is the state found.
 void TakeFoundStateForRun(CCalibrationProcess* p);
 // What giving the run held back will not set back, as far as it is known
 // before: the colour preset, where the monitor has left the one found for

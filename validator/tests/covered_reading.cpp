@@ -4,6 +4,7 @@
 #include <random>
 
 #include "outside/orvix/orvix_simulation.h"
+#include "validator/measure_area.h"
 #include "validator/measure_window.h"
 
 std::string Describe(const CoveredReading& cover) {
@@ -89,10 +90,15 @@ void CoverTiming::BeforeWindow(Messages::Type message) {
 
 // The window shows the patch; once it has seen it on the screen and
 // acknowledged it (on a desktop that composes, a refresh or so later),
-// the instrument reads it when the display has settled.
+// the instrument reads it when the display has settled.  A colour shown
+// again (its reading taken again, on a computer too busy to watch it) is
+// the same patch, read anew.
 void CoverTiming::AfterWindow(Messages::Type message) {
   if (message != Messages::ShowColor) return;
-  ++patch_;
+  const auto* window = qobject_cast<MeasureWindow*>(measuring_());
+  const QColor shown = window ? window->area()->color() : QColor();
+  if (patch_ < 0 || shown != shown_) ++patch_;
+  shown_ = shown;
   readings_ = 0;
   acknowledged_.start();
 }

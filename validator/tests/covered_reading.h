@@ -5,6 +5,7 @@
 // and stays for a while.  The simulated colorimeter integrates what the
 // screen under it shows over its reading, so a cover while it reads
 // changes the reading.
+#include <QColor>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -64,5 +65,6 @@ class CoverTiming {
   ManagedScreen::Cover cover_;
   QTimer acknowledged_;  // waits for the window to acknowledge the patch
   int patch_ = -1;     // the patch on the screen
+  QColor shown_;       // its colour
   int readings_ = 0;   // the instrument's readings of it so far
 };

@@ -85,12 +85,18 @@ bool WindowManagerThere(const QProcessEnvironment& environment) {
 // its number once it takes clients: its name then, else empty.  Its
 // warnings go nowhere: a pipe nobody reads would stop it once full.  The
 // screen is as large as a laptop's of 2560 x 1600, so that the windows
-// fit at every scale up to 250 %.
+// fit at every scale up to 250 %.  It is waited for as long as it runs:
+// on a busy machine it may take long to start, and only its end says that
+// it will not.
 QString StartServer(QProcess& server, QString* output) {
   server.setStandardErrorFile(QProcess::nullDevice());
   server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
+  server.waitForStarted(-1);
   QByteArray number;
-  while (!number.contains('\n') && server.waitForReadyRead(60000)) number += server.readAllStandardOutput();
+  while (!number.contains('\n') && server.state() == QProcess::Running) {
+    server.waitForReadyRead(1000);
+    number += server.readAllStandardOutput();
+  }
   if (number.contains('\n')) return ":" + QString::fromLatin1(number.trimmed());
   *output = "Xvfb did not start: " + server.errorString();
   return QString();
@@ -288,6 +294,74 @@ bool Shaded(const QWindow& window) {
 
 QColor ScreenColour(const QPoint& point) {
   return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+namespace {
+
+// The window's ancestor among the root window's children: its frame.
+xcb_window_t Frame(xcb_window_t window) {
+  for (;;) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+        xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), window), nullptr), &free);
+    if (!tree || tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) return window;
+    window = tree->parent;
+  }
+}
+
+QRect Place(xcb_window_t window) {
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> place(
+      xcb_get_geometry_reply(Connection(), xcb_get_geometry(Connection(), window), nullptr), &free);
+  if (!place) return QRect();
+  return QRect(place->x, place->y, place->width + 2 * place->border_width, place->height + 2 * place->border_width);
+}
+
+bool Viewable(xcb_window_t window) {
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+      xcb_get_window_attributes_reply(Connection(), xcb_get_window_attributes(Connection(), window), nullptr), &free);
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+         attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+}
+
+}  // namespace
+
+QRect WindowPlace(const QWindow& window) {
+  const xcb_window_t id = xcb_window_t(window.winId());
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> at(
+      xcb_translate_coordinates_reply(Connection(), xcb_translate_coordinates(Connection(), id, Root(), 0, 0), nullptr),
+      &free);
+  return at ? QRect(QPoint(at->dst_x, at->dst_y), Place(id).size()) : QRect();
+}
+
+QRect FramePlace(const QWindow& window) { return Place(Frame(xcb_window_t(window.winId()))); }
+
+QRect WorkArea() {
+  const std::vector<uint32_t> area = Property(Root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+  return area.size() < 4 ? QRect() : QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+// Read from the root window, where a screen of 24 bits gives each pixel
+// 32 bits.
+QImage ScreenImage(const QRect& place) {
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> image(
+      xcb_get_image_reply(Connection(),
+                          xcb_get_image(Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, Root(), int16_t(place.x()),
+                                        int16_t(place.y()), uint16_t(place.width()), uint16_t(place.height()), ~0u),
+                          nullptr),
+      &free);
+  if (!image || xcb_get_image_data_length(image.get()) != 4 * place.width() * place.height()) return QImage();
+  return QImage(xcb_get_image_data(image.get()), place.width(), place.height(), QImage::Format_RGB32).copy();
+}
+
+// The root window's children come from the bottom of the stack to its top.
+bool OnTopAt(const QWindow& window, const QPoint& point) {
+  std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
+      xcb_query_tree_reply(Connection(), xcb_query_tree(Connection(), Root()), nullptr), &free);
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int child = xcb_query_tree_children_length(tree.get()) - 1; child >= 0; --child)
+    if (Viewable(children[child]) && Place(children[child]).contains(point))
+      return children[child] == Frame(xcb_window_t(window.winId()));
+  return false;
 }
 
 }  // namespace ManagedScreen

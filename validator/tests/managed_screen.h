@@ -7,6 +7,7 @@
 // the screen as the instrument does.
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -70,6 +71,18 @@ void SendToDesktop(const QWindow& window, int desktop);
 void ShowDesktop(int desktop);
 // The colour the screen itself shows at the point.
 QColor ScreenColour(const QPoint& point);
+// In the screen's own pixels, as the X server holds them: where the
+// window lies; where the window manager's frame of it lies (the window
+// itself where it has none); the screen's room for windows, as the window manager tells
+// it; whether the window's frame is the one on top at the point, nothing
+// over it there.
+QRect WindowPlace(const QWindow& window);
+QRect FramePlace(const QWindow& window);
+QRect WorkArea();
+bool OnTopAt(const QWindow& window, const QPoint& point);
+// What the screen shows there, whatever window lies in front (null where
+// it is not all on the screen).
+QImage ScreenImage(const QRect& place);
 
 // Something that comes over the patch of a Measuring window for a while,
 // as a desktop brings it: a frameless popup (a notification, an on-screen

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QThread>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "validator/main_window.h"
 #include "validator/measure_area.h"
 #include "validator/measure_window.h"
 #include "outside/orvix/orvix_simulation.h"
@@ -54,8 +56,10 @@ class MeasureWindowTest : public ValidatorFixture {
   // (none: left alone); the colorimeter reads the screen under it over a
   // tenth of its integration time (50 ms for the white, 400 ms for the
   // black), after the display has settled for 100 ms.  The history is
-  // byte for byte as it was when the run was stopped.
-  RunOutcome RunCovered(const std::optional<CoveredReading>& covered) {
+  // byte for byte as it was when the run was stopped.  Then what is given
+  // is done with the run's controller.
+  RunOutcome RunCovered(const std::optional<CoveredReading>& covered,
+                        const std::function<void(Model&)>& afterwards = nullptr) {
     qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
     OrvixSimulationSetReadingTime(0.1);
     ModelTiming timing;
@@ -86,6 +90,7 @@ class MeasureWindowTest : public ValidatorFixture {
     if (cover) {
       EXPECT_TRUE(cover->Begun());
     }
+    if (afterwards) afterwards(model);
     return outcome;
   }
   // Runs this test again on private screens with a window manager, each
@@ -118,6 +123,61 @@ class MeasureWindowTest : public ValidatorFixture {
     return std::string(test.test_suite_name()) + "." + test.name();
   }
 };
+
+// The part of the window that the widget covers, in the screen's own
+// pixels.
+QRect DevicePlace(const QWidget& widget) {
+  const double scale = widget.devicePixelRatioF();
+  const QRectF logical(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+  return QRectF(logical.topLeft() * scale, logical.size() * scale).toAlignedRect();
+}
+
+// The share of the widget's pixels that the screen shows as its window
+// draws them.
+double ShownAsDrawn(QWidget& widget) {
+  const QRect place = DevicePlace(widget);
+  const QImage drawn = widget.window()->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(place);
+  const QImage screen = ManagedScreen::ScreenImage(
+      place.translated(ManagedScreen::WindowPlace(*widget.window()->windowHandle()).topLeft()));
+  if (screen.size() != drawn.size()) return 0.0;
+  int alike = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) alike += (drawn.pixel(x, y) & 0xffffff) == (screen.pixel(x, y) & 0xffffff);
+  return double(alike) / (drawn.width() * drawn.height());
+}
+
+// The main window tells how the run ended, in a box that lies within the
+// screen's room for windows, its text and its OK button within its frame
+// and shown as the box draws it, once the window manager has framed it.
+void ExpectOutcomeBoxFits(Model& model) {
+  ASSERT_EQ(model.GetRunOutcome().state, RunState::Stopped);  // told in a box
+  MainWindow main(model);
+  main.show();
+  ManagedScreen::Await([&] { return main.windowHandle()->isExposed(); });
+  QTimer look;
+  bool told = false;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->windowHandle() || !box->windowHandle()->isExposed()) return;
+    const QRect window = ManagedScreen::WindowPlace(*box->windowHandle());
+    const QRect frame = ManagedScreen::FramePlace(*box->windowHandle());
+    if (frame == window) return;  // not framed yet
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    const QRect button = DevicePlace(*ok).translated(window.topLeft());
+    EXPECT_TRUE(ManagedScreen::WorkArea().contains(frame))
+        << frame.x() << ", " << frame.y() << ", " << frame.width() << " x " << frame.height();
+    EXPECT_TRUE(frame.contains(button));
+    for (const QLabel* label : box->findChildren<QLabel*>())
+      EXPECT_TRUE(frame.contains(DevicePlace(*label).translated(window.topLeft())));
+    EXPECT_TRUE(ManagedScreen::OnTopAt(*box->windowHandle(), button.center()));
+    EXPECT_EQ(ShownAsDrawn(*ok), 1.0);
+    told = true;
+    ok->click();
+  });
+  look.start(10);
+  main.receiveMessage(Messages::MeasurementFinished);
+  ManagedScreen::Await([&] { return told; });
+}
 
 // Which of the rows a run takes: every m-th from the n-th.
 std::pair<size_t, size_t> Shard() {
@@ -373,17 +433,15 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
 // which Qt follows), by QT_SCALE_FACTOR or by QT_SCREEN_SCALE_FACTORS, the
 // patch is read back at the device pixels it covers whole: a run is
 // stored, and a popup half-way through the middle patch's reading stops
-// the next.  Below 1 (QT_SCALE_FACTOR 0.75 and 0.5), where Qt does not
-// draw the patch area where the window's geometry puts it (the screen
-// shows the window's grey there), a run stops at once, told as a scale
-// the window cannot show.
+// the next, the main window's box that tells so within the screen, its
+// OK button shown.  Below 1 (QT_SCALE_FACTOR 0.5 and 0.75,
+// QT_SCREEN_SCALE_FACTORS 0.75), at which Qt draws no window whole, the
+// start declines the factor: the program runs at 1.
 TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   if (!ManagedScreen::Here()) {
     std::vector<ManagedScreen::Run> runs;
-    for (const double scale : {0.5, 0.75}) {
-      const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
-      runs.push_back({QString::fromStdString(ThisTest()), {expected, QString("QT_SCALE_FACTOR=%1").arg(scale)}});
-    }
+    for (const char* below : {"QT_SCALE_FACTOR=0.5", "QT_SCALE_FACTOR=0.75", "QT_SCREEN_SCALE_FACTORS=0.75"})
+      runs.push_back({QString::fromStdString(ThisTest()), {"VXCHECK_TEST_SCALE=1", QString(below)}});
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
       const QString expected = QString("VXCHECK_TEST_SCALE=%1").arg(scale);
       runs.push_back({QString::fromStdString(ThisTest()), {expected},
@@ -397,18 +455,11 @@ TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   }
   EXPECT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(),
             qEnvironmentVariable("VXCHECK_TEST_SCALE").toDouble());
-  if (QGuiApplication::primaryScreen()->devicePixelRatio() < 1) {
-    const RunOutcome below = RunCovered(std::nullopt);
-    EXPECT_EQ(below.state, RunState::Stopped);
-    EXPECT_EQ(int(below.stop), int(StopCause::ScaleTooSmall));
-    EXPECT_EQ(Rows("MeasureSequence"), 0);
-    return;
-  }
   const RunOutcome alone = RunCovered(std::nullopt);
   EXPECT_EQ(alone.state, RunState::Finished) << "stopped: " << int(alone.stop);
   EXPECT_EQ(Rows("MeasureSequence"), 1);
-  const RunOutcome covered =
-      RunCovered(CoveredReading{CoverKind::Popup, kMiddlePatch, CoverStart::DuringReading, milliseconds(50)});
+  const RunOutcome covered = RunCovered(
+      CoveredReading{CoverKind::Popup, kMiddlePatch, CoverStart::DuringReading, milliseconds(50)}, ExpectOutcomeBoxFits);
   EXPECT_EQ(covered.state, RunState::Stopped);
   EXPECT_EQ(int(covered.stop), int(StopCause::Covered));
   EXPECT_EQ(Rows("MeasureSequence"), 1);

@@ -68,6 +68,33 @@ TEST_F(ProgramStartTest, WithoutAHandOverFileNothingStarts) {
 // watches: without a hand-over, and while another Vxcheck (here a hold on
 // the history as it takes one) keeps the history; once that is free the
 // start goes on.
+// A scale factor below 1 asked of Qt is set to 1 before the application
+// starts, each screen's alike, and the start says which; one of 1 or more
+// stays as it is.
+TEST_F(ProgramStartTest, AScaleBelowOneIsDeclinedAtTheStart) {
+  struct Case {
+    const char* variable;
+    const char* asked;
+    const char* started;
+    bool told;
+  };
+  const Case cases[] = {{"QT_SCALE_FACTOR", "0.5", "1", true},
+                        {"QT_SCALE_FACTOR", "0.75", "1", true},
+                        {"QT_SCALE_FACTOR", "1.25", "1.25", false},
+                        {"QT_SCREEN_SCALE_FACTORS", "0.75", "1", true},
+                        {"QT_SCREEN_SCALE_FACTORS", "DP-1=0.5;HDMI-1=2", "DP-1=1;HDMI-1=2", true},
+                        {"QT_SCREEN_SCALE_FACTORS", "1;1.5", "1;1.5", false}};
+  for (const Case& scale : cases) {
+    SCOPED_TRACE(std::string(scale.variable) + "=" + scale.asked);
+    qputenv(scale.variable, scale.asked);
+    const QString told = DeclineScaleBelowOne();
+    EXPECT_EQ(qEnvironmentVariable(scale.variable), scale.started);
+    qunsetenv(scale.variable);
+    EXPECT_EQ(told.contains(QString("%1 %2 is below 1").arg(scale.variable, scale.asked)), scale.told);
+    EXPECT_EQ(told.isEmpty(), !scale.told);
+  }
+}
+
 TEST_F(ProgramStartTest, AStartThatCannotGoOnSaysWhatToDo) {
   QStringList told = BoxesTold([&] { EXPECT_EQ(StartProgram(*qApp, Factory()), -1); });
   const QString history = QString::fromStdString(DatabasePath());

@@ -329,8 +329,11 @@ bool TVxMainWizard::AgreedToDrop(int32_t work, bool quitting) {
   if (!text) return true;
   const char* found = QsaGetString(text);
   const std::string asked = found ? found : "";
-  const std::string note = wizard_ ? wizard_->GetWizardData()->LeavingNote() : "";
-  return VxAgreedToDrop((note.empty() ? asked : note + " " + asked).c_str(), GetHWND());
+  TVxProfilingData* data = wizard_ ? wizard_->GetWizardData() : nullptr;
+  const std::string note = data ? data->LeavingNote() : "";
+  const bool agreed = VxAgreedToDrop((note.empty() ? asked : note + " " + asked).c_str(), GetHWND());
+  if (data) data->LeavingAnswered(agreed);
+  return agreed;
 }
 
 void TVxMainWizard::UpdateHelp() {

@@ -138,8 +138,9 @@ class TVxProfilingData {
   virtual TVxDisplayFacts* DisplayFacts() { return nullptr; }
   // What leaving the wizard now does beyond dropping its work (a monitor
   // given back its settings), for the questions asked before it; empty
-  // when nothing.
+  // when nothing; the user's answer to the question that led with it.
   virtual std::string LeavingNote() const { return ""; }
+  virtual void LeavingAnswered(bool) {}
   // Camera data: the final page's facts (the base: none).
   virtual TVxCameraFacts* CameraFacts() { return nullptr; }
 

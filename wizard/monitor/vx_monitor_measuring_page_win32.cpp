@@ -568,7 +568,9 @@ void TVxMonitorMeasuringPage::OnNext() {
 // pre-calibration has ended: the question leads with that.
 bool TVxMonitorMeasuringPage::BackAgreed() {
   const std::string note = data_->LeavingNote(), asked = QsaGetString(kTextBackWhileMeasuring);
-  return VxAgreedToDrop((note.empty() ? asked : note + " " + asked).c_str(), GetHWND());
+  const bool agreed = VxAgreedToDrop((note.empty() ? asked : note + " " + asked).c_str(), GetHWND());
+  data_->LeavingAnswered(agreed);
+  return agreed;
 }
 
 void TVxMonitorMeasuringPage::OnBack() {

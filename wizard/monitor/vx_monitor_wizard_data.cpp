@@ -131,6 +131,8 @@ std::string TVxMonitorWizardData::LeavingNote() const {
   return precalibrationHeld ? VxLeavingNote() : "";
 }
 
+void TVxMonitorWizardData::LeavingAnswered(bool agreed) { VxLeavingAnswered(agreed && precalibrationHeld); }
+
 void TVxMonitorWizardData::ApplyInstrumentMode(const VxInstrumentFacts& instrument) {
   isLCDDisplay = isLaptopDisplay = 0;
   if (!instrument.present) return;

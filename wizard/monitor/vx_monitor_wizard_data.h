@@ -83,8 +83,10 @@ class TVxMonitorWizardData : public TVxDeviceData, public TVxDisplayFacts {
   void HoldPrecalibration() { precalibrationHeld = 1; }
   void GiveMonitorBack();
   // The questions before leaving say so while the monitor would be given
-  // back, and what of it would not be (VxLeavingNote).
+  // back, and what of it would not be (VxLeavingNote); the answer to the
+  // question (VxLeavingAnswered).
   std::string LeavingNote() const override;
+  void LeavingAnswered(bool agreed) override;
   TVxDisplayFacts* DisplayFacts() override { return this; }
   bool InSummaryMode() const override { return !isDisplayLt; }
   bool UsesLtColorimeter() const override { return isDisplayLt != 0; }

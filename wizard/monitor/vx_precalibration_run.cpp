@@ -22,7 +22,8 @@ QsaMeasData* g_patches = nullptr;   // 'RGB ': the patches shown
 QsaMeasData* g_readings = nullptr;  // 'Yxy ': the values measured
 bool g_ended = true;
 bool g_saturated = false;  // a measurement of the run found the sensor saturated
-int g_foretold = 0;        // what the question before leaving said the monitor will not get back
+int g_asked = 0;     // what the last question before leaving said the monitor will not get back
+int g_foretold = 0;  // what of it the give-back after that question, answered Yes, leaves untold
 
 void Append(QsaMeasData** set, icColorSpaceSignature space, double a, double b, double c) {
   if (!*set) *set = QsaMeasDataNew(space, 0, 0);
@@ -116,7 +117,7 @@ bool VxStartPrecalibration() {
   if (!VxVxtune().startPrecalibration()) return false;
   g_ended = false;
   g_saturated = false;
-  g_foretold = 0;
+  g_asked = g_foretold = 0;
   return true;
 }
 
@@ -142,9 +143,14 @@ std::string VxLeavingNote() {
   char controls[512] = {}, preset[512] = {};
   const int notBack = VxVxtune().getNotGivenBack(controls, preset, int(sizeof controls));
   // Only a table unknown, with the identity in its place, is foretold.
-  g_foretold = notBack & kVxtuneNotBackPreset;
-  if ((notBack & kTableNotBackBits) == kVxtuneNotBackTable) g_foretold |= kVxtuneNotBackTable;
-  return WithEveryValue(StringText(LeavingText(g_foretold)), preset);
+  g_asked = notBack & kVxtuneNotBackPreset;
+  if ((notBack & kTableNotBackBits) == kVxtuneNotBackTable) g_asked |= kVxtuneNotBackTable;
+  return WithEveryValue(StringText(LeavingText(g_asked)), preset);
+}
+
+void VxLeavingAnswered(bool agreed) {
+  g_foretold = agreed ? g_asked : 0;
+  g_asked = 0;
 }
 
 std::string VxNotGivenBackNote() {

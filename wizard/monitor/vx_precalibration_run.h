@@ -60,10 +60,16 @@ void VxGivePrecalibrationBack();
 // what its user can do about it: the lead of the question asked before
 // leaving.
 std::string VxLeavingNote();
+// The answer to the question VxLeavingNote led: Yes (agreed), and the
+// give-back that follows at once leaves out of its note what the question
+// said; No, and the question foretold nothing: the next give-back (a stop,
+// a failed measurement) tells all it could not set back.
+void VxLeavingAnswered(bool agreed);
 // What the last give-back of the monitor (a run stopped, or one that ended
 // left) could not set back, and what its user can do about it in the
 // monitor's menu; empty when it set everything back or was told already.
-// What the last leaving question foretold is not told again.
+// What the leaving question answered just before it foretold is not told
+// again (VxLeavingAnswered).
 std::string VxNotGivenBackNote();
 // Tells the note, when there is one, in a box over the owner window.
 void VxTellNotGivenBack(void* owner);

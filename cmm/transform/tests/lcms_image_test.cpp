@@ -613,3 +613,119 @@ TEST(LcmsImages, SixteenBitLabToMatrixRgbIsAsExactAsTheOtherEngines) {
   cmsCloseProfile(lab);
   EXPECT_GE(judged, 2);
 }
+
+namespace {
+
+// A display profile made by lcms2: D65 white, the primaries given, one
+// curve for every channel (a power of 2.2 by default), saved where the
+// test can open it in both engines.
+std::string MadeDisplayProfile(const char* name, const cmsCIExyYTRIPLE& primaries,
+                               cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2)) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsSetProfileVersion(p, 2.1);
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  cmsSaveProfileToFile(p, path.c_str());
+  cmsCloseProfile(p);
+  cmsFreeToneCurve(curve);
+  return path;
+}
+
+}  // namespace
+
+// Between two matrix profiles of equal white and no black, absolute
+// intent and black-point compensation scale nothing: every colour the
+// other engine's exact evaluation keeps in gamut comes out as it says,
+// within a code (not moved by its neighbours' clipping in a table).
+TEST(LcmsImages, MatrixPairsAtEveryIntentKeepInGamutColours) {
+  const std::string p3 = MadeDisplayProfile("qsa_affine_p3.icc", {{0.68, 0.32, 1}, {0.265, 0.69, 1}, {0.15, 0.06, 1}});
+  const std::string srgb =
+      MadeDisplayProfile("qsa_affine_srgb.icc", {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}});
+  struct Case {
+    int16_t ours;
+    cmsUInt32Number theirs, flags;
+    bool sixteen;
+  };
+  const Case cases[] = {{kQsaIntentAbsolute, INTENT_ABSOLUTE_COLORIMETRIC, 0, false},
+                        {kQsaIntentRelativeBpc, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION, false},
+                        {kQsaIntentAbsolute, INTENT_ABSOLUTE_COLORIMETRIC, 0, true},
+                        {kQsaIntentRelativeBpc, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION, true}};
+  for (const Case& c : cases) {
+    QsaLcmsPair pair(p3.c_str(), srgb.c_str());
+    ASSERT_TRUE(pair.ok);
+    const int16_t intents[2] = {c.ours, c.ours};
+    QsaTransform* ours = nullptr;
+    ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 2, pair.ours, intents,
+                                    c.sixteen ? kQsaFormatSixteenBit : 0, &ours), 0);
+    cmsHTRANSFORM exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_RGB_DBL, c.theirs,
+                                             c.flags | cmsFLAGS_NOOPTIMIZE);
+    ASSERT_TRUE(exact);
+    const double top = c.sixteen ? 65535 : 255;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> code(0, int(top));
+    size_t inside = 0, off = 0;
+    for (int k = 0; k < 20000; ++k) {
+      const int in[3] = {code(random), code(random), code(random)};
+      double u[3] = {in[0] / top, in[1] / top, in[2] / top}, e[3];
+      cmsDoTransform(exact, u, e, 1);
+      if (*std::min_element(e, e + 3) < 0 || *std::max_element(e, e + 3) > 1) continue;
+      ++inside;
+      int out[3];
+      if (c.sixteen) {
+        const uint16_t a[3] = {uint16_t(in[0]), uint16_t(in[1]), uint16_t(in[2])};
+        uint16_t b[3];
+        QsaICCApplyTransform(ours, 1, a, b, 0, 0, nullptr);
+        std::copy(b, b + 3, out);
+      } else {
+        const uint8_t a[3] = {uint8_t(in[0]), uint8_t(in[1]), uint8_t(in[2])};
+        uint8_t b[3];
+        QsaICCApplyTransform(ours, 1, a, b, 0, 0, nullptr);
+        std::copy(b, b + 3, out);
+      }
+      for (int o = 0; o < 3; ++o) off += std::fabs(out[o] - e[o] * top) > 1 ? 1 : 0;
+    }
+    cmsDeleteTransform(exact);
+    QsaICCDisposeTransform(ours);
+    EXPECT_GT(inside, 1000u);
+    EXPECT_EQ(off, 0u) << "intent " << c.ours << (c.sixteen ? " 16-bit" : " 8-bit") << " of " << inside;
+  }
+}
+
+// A destination whose curves fall (device 0 the brightest): every colour
+// lands near the exact evaluation, none on one colour for all.  The
+// table serves such a destination, erring up to two codes in its steep
+// part where the other engine errs half a code.
+TEST(LcmsImages, FallingDestinationCurvesAreInverted) {
+  constexpr cmsCIExyYTRIPLE kRec709 = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+  std::vector<cmsUInt16Number> falling(4096);
+  for (size_t i = 0; i < falling.size(); ++i)
+    falling[i] = cmsUInt16Number(std::lround(65535 * std::pow(1 - double(i) / 4095, 2.2)));
+  const std::string linear = MadeDisplayProfile("qsa_falling_src.icc", kRec709, cmsBuildGamma(nullptr, 1.0));
+  const std::string inverted = MadeDisplayProfile(
+      "qsa_falling_dst.icc", kRec709, cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(falling.size()), falling.data()));
+  QsaLcmsPair pair(linear.c_str(), inverted.c_str());
+  ASSERT_TRUE(pair.ok);
+  const int16_t intents[2] = {kQsaIntentRelative, kQsaIntentRelative};
+  QsaTransform* ours = nullptr;
+  ASSERT_EQ(QsaICCCreateTransform(kQsaSigRGB, kQsaSigRGB, 2, pair.ours, intents, 0, &ours), 0);
+  cmsHTRANSFORM exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_RGB_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+  ASSERT_TRUE(exact);
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> code(0, 255);
+  double worst = 0;
+  for (int k = 0; k < 20000; ++k) {
+    const uint8_t in[3] = {uint8_t(code(random)), uint8_t(code(random)), uint8_t(code(random))};
+    const double u[3] = {in[0] / 255.0, in[1] / 255.0, in[2] / 255.0};
+    double e[3];
+    uint8_t out[3];
+    cmsDoTransform(exact, u, e, 1);
+    QsaICCApplyTransform(ours, 1, in, out, 0, 0, nullptr);
+    for (int o = 0; o < 3; ++o) worst = std::max(worst, std::fabs(out[o] - std::clamp(e[o], 0.0, 1.0) * 255));
+  }
+  cmsDeleteTransform(exact);
+  QsaICCDisposeTransform(ours);
+  EXPECT_LE(worst, 2.0);
+}

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@
 #include "cmm/transform/color_transform.h"
 #include "cmm/transform/tests/lcms_pair.h"
 #include "cmm/transform/tests/system_profiles.h"
+#include "cmm/world/black_point.h"
 #include "colorlib/spaces/color_space_codes.h"
 
 namespace {
@@ -43,7 +45,17 @@ struct PairCase {
   std::string from, to;
   bool sixteen;
   int16_t intent;
+  size_t colours = kColours;
 };
+
+// The other engine's intent and flags for ours (black-point compensation
+// is a flag there).
+cmsUInt32Number TheirIntent(int16_t intent) {
+  return intent == kQsaIntentRelativeBpc ? INTENT_RELATIVE_COLORIMETRIC : cmsUInt32Number(intent);
+}
+cmsUInt32Number TheirFlags(int16_t intent) {
+  return intent == kQsaIntentRelativeBpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+}
 
 // What one conversion showed on the colours inside the destination.
 struct PairOutcome {
@@ -117,9 +129,9 @@ double LabCodes(int c, double value, double top) {
 
 // Random codes of three channels, the same for every run of a case (a
 // 64-bit xorshift, cheap in the unoptimised test build).
-std::vector<int> RandomCodes(size_t seed, int top) {
+std::vector<int> RandomCodes(size_t seed, int top, size_t colours) {
   uint64_t x = 0x9E3779B97F4A7C15ull * (seed + 1);
-  std::vector<int> codes(3 * kColours);
+  std::vector<int> codes(3 * colours);
   for (int& v : codes) {
     x ^= x << 13, x ^= x >> 7, x ^= x << 17;
     v = int((x >> 20) % uint64_t(top + 1));
@@ -255,17 +267,17 @@ struct Engines {
     const uint32_t from = pair.spaces[0], to = pair.spaces[1];
     const int16_t intents[2] = {c.intent, c.intent};
     status = QsaICCCreateTransform(from, to, pair.count, pair.ours, intents, c.sixteen ? kQsaFormatSixteenBit : 0, &ours);
+    const cmsUInt32Number intent = TheirIntent(c.intent);
     theirs = cmsCreateTransform(pair.theirs[0], QsaLcmsFormat(from, c.sixteen), pair.theirs[1],
-                                QsaLcmsFormat(to, c.sixteen), cmsUInt32Number(c.intent), cmsFLAGS_NOCACHE);
-    const cmsUInt32Number exactFlags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE;
+                                QsaLcmsFormat(to, c.sixteen), intent, cmsFLAGS_NOCACHE | TheirFlags(c.intent));
+    const cmsUInt32Number exactFlags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE | TheirFlags(c.intent);
     if (to == kQsaSigLab) {
-      exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_Lab_DBL,
-                                 cmsUInt32Number(c.intent), exactFlags);
+      exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_Lab_DBL, intent, exactFlags);
       return;
     }
     if (from == kQsaSigLab) return;
     cmsHPROFILE xyz = cmsCreateXYZProfile();
-    toXyz = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, cmsUInt32Number(c.intent), exactFlags);
+    toXyz = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, intent, exactFlags);
     cmsCloseProfile(xyz);
   }
   ~Engines() {
@@ -334,9 +346,9 @@ struct Held {
   std::vector<size_t> inside;
   std::vector<cmsCIELab> asked, ours;
   explicit Held(size_t values) : exactCodes(values) {
-    inside.reserve(kColours);
-    asked.reserve(kColours);
-    ours.reserve(kColours);
+    inside.reserve(values / 3);
+    asked.reserve(values / 3);
+    ours.reserve(values / 3);
   }
 };
 
@@ -348,24 +360,25 @@ struct SourceColours {
   std::vector<int> codes;
   std::vector<double> in, xyz;
   std::vector<cmsCIELab> lab;
-  SourceColours(const PairCase& c, size_t seed) : codes(RandomCodes(seed, c.sixteen ? 65535 : 255)), in(codes.size()) {
+  SourceColours(const PairCase& c, size_t seed)
+      : codes(RandomCodes(seed, c.sixteen ? 65535 : 255, c.colours)), in(codes.size()) {
     const uint32_t space = c.from.empty() ? kQsaSigLab : kQsaSigRGB;
     for (size_t i = 0; i < codes.size(); ++i) in[i] = ExactInput(space, int(i % 3), codes[i], c.sixteen ? 65535 : 255);
   }
   void Xyz(const Engines& e) {
     if (!xyz.empty()) return;
     xyz = e.SourceXyz(in);
-    lab.resize(kColours);
-    for (size_t k = 0; k < kColours; ++k) lab[k] = Destination::LabOf(&xyz[3 * k]);
+    lab.resize(in.size() / 3);
+    for (size_t k = 0; k < lab.size(); ++k) lab[k] = Destination::LabOf(&xyz[3 * k]);
   }
 };
 
 Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vector<int>& ours, double top) {
   Held h(in.size());
   std::vector<double> exact(in.size());
-  cmsDoTransform(e.exact, in.data(), exact.data(), cmsUInt32Number(kColours));
+  cmsDoTransform(e.exact, in.data(), exact.data(), cmsUInt32Number(in.size() / 3));
   for (size_t i = 0; i < in.size(); ++i) h.exactCodes[i] = LabCodes(int(i % 3), exact[i], top);
-  for (size_t k = 0; k < kColours; ++k) {
+  for (size_t k = 0; k < in.size() / 3; ++k) {
     const double* codes = &h.exactCodes[3 * k];
     if (!std::all_of(codes, codes + 3, [&](double v) { return v >= 0 && v <= top; })) continue;
     h.inside.push_back(k);
@@ -380,7 +393,7 @@ Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vecto
 Held HeldInRgb(const Engines& e, const Destination& d, SourceColours* s, const std::vector<int>& ours, double top) {
   Held h(s->in.size());
   s->Xyz(e);
-  for (size_t k = 0; k < kColours; ++k) {
+  for (size_t k = 0; k < s->lab.size(); ++k) {
     if (!d.Codes(&s->xyz[3 * k], top, &h.exactCodes[3 * k])) continue;
     h.inside.push_back(k);
     h.asked.push_back(s->lab[k]);
@@ -417,9 +430,18 @@ std::string Name(const std::string& path) {
   return path.empty() ? "Lab" : path.substr(path.find_last_of('/') + 1);
 }
 
+const char* IntentName(int16_t intent) {
+  switch (intent) {
+    case kQsaIntentRelative: return "rel";
+    case kQsaIntentPerceptual: return "per";
+    case kQsaIntentAbsolute: return "abs";
+    default: return "bpc";
+  }
+}
+
 void Print(const PairCase& c, const PairOutcome& o) {
   std::printf("%-28s -> %-28s %2d-bit %s", Name(c.from).c_str(), Name(c.to).c_str(), c.sixteen ? 16 : 8,
-              c.intent == kQsaIntentRelative ? "rel" : "per");
+              IntentName(c.intent));
   if (!o.trouble.empty()) {
     std::printf("  %s\n", o.trouble.c_str());
     return;
@@ -468,28 +490,166 @@ std::vector<PairOutcome> JudgeAll(const std::vector<PairCase>& cases,
   return outcomes;
 }
 
-}  // namespace
-
-TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
+// The machine's RGB matrix profiles.
+std::vector<std::string> MatrixProfiles() {
   std::vector<std::string> matrices;
   for (const std::string& path : ColourFolderProfiles())
     if (MatrixTrcRgb(path)) matrices.push_back(path);
-  if (matrices.empty()) GTEST_SKIP() << "no RGB matrix profiles are installed";
-  std::map<std::string, std::unique_ptr<Destination>> destinations;
-  for (const std::string& path : matrices) destinations[path] = std::make_unique<Destination>(path);
-  const std::vector<PairCase> cases = AllCases(matrices);
-  const std::vector<PairOutcome> outcomes = JudgeAll(cases, destinations);
+  return matrices;
+}
+
+// Each conversion printed and judged: as exact as the other engine plus
+// one code.  The count of those that are.
+size_t Verdicts(const std::vector<PairCase>& cases, const std::vector<PairOutcome>& outcomes) {
   size_t passed = 0;
   for (size_t i = 0; i < cases.size(); ++i) {
     const PairCase& c = cases[i];
     const PairOutcome& o = outcomes[i];
     Print(c, o);
-    SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit" : " 8-bit") +
-                 (c.intent == kQsaIntentRelative ? " relative" : " perceptual"));
+    SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit " : " 8-bit ") + IntentName(c.intent));
     EXPECT_EQ(o.trouble, "");
     EXPECT_LE(o.ours, o.theirs + 1);
     passed += o.trouble.empty() && o.ours <= o.theirs + 1;
   }
+  return passed;
+}
+
+}  // namespace
+
+TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
+  const std::vector<std::string> matrices = MatrixProfiles();
+  if (matrices.empty()) GTEST_SKIP() << "no RGB matrix profiles are installed";
+  std::map<std::string, std::unique_ptr<Destination>> destinations;
+  for (const std::string& path : matrices) destinations[path] = std::make_unique<Destination>(path);
+  const std::vector<PairCase> cases = AllCases(matrices);
+  const size_t passed = Verdicts(cases, JudgeAll(cases, destinations));
   std::printf("%zu matrix profiles, %zu conversions, %zu within the other engine's error plus one code\n",
               matrices.size(), cases.size(), passed);
+}
+
+namespace {
+
+constexpr size_t kScaledColours = 20000;
+
+// A profile's media white as the other engine reads it (a version 2
+// display profile's is D50 there), and as this engine reads it ('wtpt').
+bool WhitesReadAlike(const std::string& path, bool* d50) {
+  cmsHPROFILE p = cmsOpenProfileFromFile(path.c_str(), "r");
+  const auto* tag = static_cast<const cmsCIEXYZ*>(cmsReadTag(p, cmsSigMediaWhitePointTag));
+  const cmsCIEXYZ ours = tag ? *tag : *cmsD50_XYZ();
+  const bool display = cmsGetDeviceClass(p) == cmsSigDisplayClass && cmsGetEncodedICCversion(p) < 0x4000000;
+  const cmsCIEXYZ theirs = display ? *cmsD50_XYZ() : ours;
+  cmsCloseProfile(p);
+  const auto near = [](const cmsCIEXYZ& a, const cmsCIEXYZ& b) {
+    return std::fabs(a.X - b.X) < 1e-4 && std::fabs(a.Y - b.Y) < 1e-4 && std::fabs(a.Z - b.Z) < 1e-4;
+  };
+  *d50 = near(theirs, *cmsD50_XYZ());
+  return near(ours, theirs);
+}
+
+// A profile's black point for black-point compensation as the other
+// engine finds it and as this engine does (XYZ over 0..1); true when
+// they agree, and whether it is black.
+bool BlacksReadAlike(const std::string& path, bool* zero) {
+  cmsHPROFILE p = cmsOpenProfileFromFile(path.c_str(), "r");
+  cmsCIEXYZ theirs{};
+  cmsDetectBlackPoint(&theirs, p, INTENT_RELATIVE_COLORIMETRIC, 0);
+  cmsCloseProfile(p);
+  QsaProfileRec* rec = nullptr;
+  QsaProfileLocation location{};
+  std::snprintf(location.path, sizeof location.path, "%s", path.c_str());
+  double ours[3] = {};
+  const bool read = QsaICCOpenProfile(&rec, &location) == 0 && QsaICCProfileBlackPoint(rec, ours) == 0;
+  if (rec) QsaICCFreeProfile(rec);
+  *zero = theirs.Y < 1e-6;
+  const double t[3] = {theirs.X, theirs.Y, theirs.Z};
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(ours[i] / 100 - t[i]) > 2e-4) return false;
+  return read;
+}
+
+// Whether both engines scale a conversion between two ends (empty: Lab)
+// alike, and the exact evaluation (which takes an RGB destination's
+// colours relative to D50 and without black-point compensation) holds.
+bool ScaledAlike(const std::string& from, const std::string& to, int16_t intent) {
+  bool alike = true, plain = true;
+  for (const std::string* end : {&from, &to}) {
+    if (end->empty()) continue;
+    bool d50 = false, zero = false;
+    alike = alike && (intent == kQsaIntentAbsolute ? WhitesReadAlike(*end, &d50) : BlacksReadAlike(*end, &zero));
+    if (end == &to) plain = intent == kQsaIntentAbsolute ? d50 : zero;
+  }
+  return alike && plain;
+}
+
+// The machine's matrix profiles to and from the reference ends (sRGB and
+// Lab), and the given pairs, at absolute intent and relative with
+// black-point compensation, at both depths: those both engines scale
+// alike.
+std::vector<PairCase> ScaledCases(const std::vector<std::string>& matrices,
+                                  std::vector<std::pair<std::string, std::string>> ends) {
+  for (const std::string& a : matrices)
+    for (const std::string& b : {std::string(kSrgb), std::string()})
+      if (a != b) ends.emplace_back(a, b), ends.emplace_back(b, a);
+  std::vector<PairCase> cases;
+  for (const auto& e : ends)
+    for (bool sixteen : {false, true})
+      for (int16_t intent : {kQsaIntentAbsolute, kQsaIntentRelativeBpc})
+        if (ScaledAlike(e.first, e.second, intent))
+          cases.push_back({e.first, e.second, sixteen, intent, kScaledColours});
+  return cases;
+}
+
+// An RGB profile made by the other engine (white D65, one curve for every
+// channel) of the class and version given, its media white D65 (as the
+// other engine reads an input profile's), saved for both engines to open.
+std::string MadeProfile(const char* name, const cmsCIExyYTRIPLE& primaries, cmsToneCurve* curve,
+                        cmsProfileClassSignature deviceClass, double version) {
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
+  cmsSetDeviceClass(p, deviceClass);
+  cmsSetProfileVersion(p, version);
+  cmsCIEXYZ whiteXyz;
+  cmsxyY2XYZ(&whiteXyz, &white);
+  if (version < 4) cmsWriteTag(p, cmsSigMediaWhitePointTag, &whiteXyz);
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  cmsSaveProfileToFile(p, path.c_str());
+  cmsCloseProfile(p);
+  cmsFreeToneCurve(curve);
+  return path;
+}
+
+constexpr cmsCIExyYTRIPLE kP3 = {{0.68, 0.32, 1}, {0.265, 0.69, 1}, {0.15, 0.06, 1}};
+constexpr cmsCIExyYTRIPLE kRec709 = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
+
+}  // namespace
+
+// Absolute intent and relative with black-point compensation between
+// matrix profiles, where both engines read the whites (or the black
+// points) alike: every colour inside the destination as exact as the
+// other engine's own transform, plus one code.  Beside the machine's
+// profiles: input profiles of D65 white (a real white scaling), one with
+// a raised black (a real black-point scaling), and a version 4 one (white
+// read as D50 by both).
+TEST(LcmsMatrixPairs, ScaledIntentsAreAsExactAsTheOtherEngines) {
+  const std::vector<std::string> matrices = MatrixProfiles();
+  if (matrices.empty()) GTEST_SKIP() << "no RGB matrix profiles are installed";
+  const double raised[4] = {2.2, 0.99, 0, 0.01};  // (a x + b)^g + c
+  const std::string p3 =
+      MadeProfile("qsa_scaled_p3.icc", kP3, cmsBuildGamma(nullptr, 2.2), cmsSigInputClass, 2.1);
+  const std::string raisedBlack = MadeProfile("qsa_scaled_raised.icc", kRec709,
+                                              cmsBuildParametricToneCurve(nullptr, 2, raised), cmsSigInputClass, 2.1);
+  const std::string v4 =
+      MadeProfile("qsa_scaled_v4.icc", kRec709, cmsBuildGamma(nullptr, 2.2), cmsSigDisplayClass, 4.3);
+  const std::vector<PairCase> cases =
+      ScaledCases(matrices, {{p3, v4}, {raisedBlack, v4}, {p3, ""}, {raisedBlack, ""}, {"", v4}});
+  std::map<std::string, std::unique_ptr<Destination>> destinations;
+  for (const PairCase& c : cases)
+    if (!c.to.empty() && !destinations.count(c.to)) destinations[c.to] = std::make_unique<Destination>(c.to);
+  const size_t passed = Verdicts(cases, JudgeAll(cases, destinations));
+  std::printf("%zu conversions at absolute intent or with black-point compensation, %zu within the other "
+              "engine's error plus one code\n",
+              cases.size(), passed);
 }

@@ -252,9 +252,13 @@ void SetTableByHand(Bench* bench, VirtualMonitor* monitor, ByHand act) {
 // where it does not take that either, it keeps the run's.  Only the unread
 // one is foretold while the run is held.  Once its items answer again, a
 // run stopped gives back what the monitor could not take back while it
-// still shows the table that give-back left it with (a table unread: the
-// identity again, told again); a table its user has set since (reset, or
-// loaded) is the one found, kept, and nothing is told of it.
+// still shows the table that give-back left it with (a table unread, the
+// identity refused: the identity, told); a table its user has set since
+// (reset, or loaded), or the identity that give-back left, is the one
+// found, kept, and nothing is told of it.  Where its
+// items go on refusing reads, a table the user loads since cannot be known
+// to be the one left: it is kept too, whether the run after it is stopped
+// at its first reading or in its middle.
 void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, size_t readings, const std::string& state) {
   struct Row {
     bool readsRefused, identityTaken;
@@ -262,17 +266,29 @@ void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, size_t readin
     ByHand byHand;
     int toldThen;  // by the run stopped after it, where the table found was unread
     const char* what;
+    bool readsStayRefused = false, stoppedAtFirstReading = false;
   };
   const int known = kNotBackTable | kNotBackTableKnown, kept = kNotBackTable | kNotBackTableKept;
   const Row rows[] = {
       {false, false, known, ByHand::kNothing, 0, "its own table known, not taken back"},
       {false, false, known, ByHand::kReset, 0, "its own table known, not taken back, the monitor's reset"},
       {false, false, known, ByHand::kLoaded, 0, "its own table known, not taken back, another table loaded"},
-      {true, true, kNotBackTable, ByHand::kNothing, kNotBackTable, "its own table unread, the identity taken"},
+      {true, true, kNotBackTable, ByHand::kNothing, 0, "its own table unread, the identity taken"},
+      {true, true, kNotBackTable, ByHand::kReset, 0, "its own table unread, the identity taken, the monitor's reset"},
       {true, true, kNotBackTable, ByHand::kLoaded, 0, "its own table unread, the identity taken, another table loaded"},
       {true, false, kept, ByHand::kNothing, kNotBackTable, "its own table unread, the identity refused"},
       {true, false, kept, ByHand::kReset, 0, "its own table unread, the identity refused, the monitor's reset"},
-      {true, false, kept, ByHand::kLoaded, 0, "its own table unread, the identity refused, another table loaded"}};
+      {true, false, kept, ByHand::kLoaded, 0, "its own table unread, the identity refused, another table loaded"},
+      {true, true, kNotBackTable, ByHand::kLoaded, 0,
+       "its own table unread, the identity taken, another table loaded, reads still refused, stopped at once", true,
+       true},
+      {true, true, kNotBackTable, ByHand::kLoaded, 0,
+       "its own table unread, the identity taken, another table loaded, reads still refused", true},
+      {true, false, kept, ByHand::kLoaded, 0,
+       "its own table unread, the identity refused, another table loaded, reads still refused, stopped at once",
+       true, true},
+      {true, false, kept, ByHand::kLoaded, 0,
+       "its own table unread, the identity refused, another table loaded, reads still refused", true}};
   if (!bench->Process()->Monitor()->CanLoadLut()) return;  // a monitor whose route loads no table
   for (const Row& row : rows) {
     const std::string label = state + ", " + row.what;
@@ -283,15 +299,19 @@ void ExpectTableNotBackTold(Bench* bench, VirtualMonitor* monitor, size_t readin
         << label << ": foretold";
     if (!row.identityTaken) bench->UsbDevice().SetTableFault(row.readsRefused, 0);
     EXPECT_TRUE(GiveHeldRunBack(bench->Process())) << label;
-    bench->UsbDevice().SetTableFault(false, -1);
+    bench->UsbDevice().SetTableFault(row.readsStayRefused, -1);
     EXPECT_EQ(row.told, bench->Told() & kTableBits) << label;
     if (row.byHand != ByHand::kNothing) SetTableByHand(bench, monitor, row.byHand);
-    const Seen then = row.byHand == ByHand::kNothing ? start : bench->Look(*monitor);
-    ASSERT_EQ(0, bench->Run(readings / 2)) << label << ", then a run stopped";
+    // The table found before is given back where it is carried: the
+    // monitor left with the known one, or with the run's.
+    const bool carried = row.byHand == ByHand::kNothing && row.told != kNotBackTable;
+    const Seen then = carried ? start : bench->Look(*monitor);
+    ASSERT_EQ(0, bench->Run(row.stoppedAtFirstReading ? 1 : readings / 2)) << label << ", then a run stopped";
     if (row.toldThen)
       EXPECT_EQ(row.toldThen, bench->Told() & kTableBits) << label << ", then a run stopped";
     else
       ExpectGivenBack(bench, monitor, then, label + ", then a run stopped");
+    bench->UsbDevice().SetTableFault(false, -1);
   }
 }
 

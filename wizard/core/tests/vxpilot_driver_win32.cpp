@@ -929,6 +929,11 @@ std::vector<std::string> Driver::BoxTexts() const {
   return boxTexts_;
 }
 
+std::vector<std::string> Driver::DeclinedTexts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return declinedTexts_;
+}
+
 bool Driver::BoxShown() const {
   return !Windows(nullptr, [&](HWND w) {
             return ProcessOf(w) == process_.dwProcessId && IsDialog(w) && IsWindowVisible(w) &&
@@ -980,6 +985,7 @@ void Driver::AnswerBox(HWND box) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     boxTexts_.push_back(text);
+    if (refused) declinedTexts_.push_back(text);
   }
   const char* names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
   Log("answered " + std::string(button < 8 ? names[button] : "?") + " to \"" + text + "\"");

@@ -246,9 +246,11 @@ class Driver {
   bool SaveAs(const std::string& path);
   // The answers for the next file dialogs, in order (Windows paths).
   void AnswerFiles(const std::vector<std::string>& paths);
-  // The file dialogs answered so far, and the texts of the boxes answered.
+  // The file dialogs answered so far, and the texts of the boxes answered
+  // (of those, the questions answered No).
   int FilesAnswered() const { return filesAnswered_; }
   std::vector<std::string> BoxTexts() const;
+  std::vector<std::string> DeclinedTexts() const;
   bool BoxShown() const;
   // The boxes whose text the test accepts are left to the road, which
   // answers them as a user does (null: the driver answers every box).
@@ -327,7 +329,7 @@ class Driver {
   PROCESS_INFORMATION process_{}, starter_{};
   HWND frame_ = nullptr, wizard_ = nullptr;
   mutable std::mutex mutex_;
-  std::vector<std::string> files_, boxTexts_;
+  std::vector<std::string> files_, boxTexts_, declinedTexts_;
   std::function<bool(const std::string&)> leftToRoad_;
   std::atomic<int> filesAnswered_{0};
   std::vector<HWND> answered_;

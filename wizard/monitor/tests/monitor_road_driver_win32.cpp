@@ -58,10 +58,12 @@ constexpr char kPresetNotToBeBack[] =
     "all but its colour preset \"6500 K\", which it cannot be put back into: choose \"6500 K\" again in the "
     "monitor's own menu.";
 
-bool ToldPresetNotBack(const std::vector<std::string>& boxes) {
-  return std::any_of(boxes.begin(), boxes.end(), [](const std::string& text) {
-    return text == kPresetNotBack || text.find(kPresetNotToBeBack) != std::string::npos;
-  });
+// Told in a box, or in a question answered Yes (one answered No foretells
+// nothing: the give-back after it must tell it).
+bool ToldPresetNotBack(const std::vector<std::string>& boxes, const std::vector<std::string>& declined) {
+  const auto asked = [](const std::string& text) { return text.find(kPresetNotToBeBack) != std::string::npos; };
+  return std::count(boxes.begin(), boxes.end(), kPresetNotBack) > 0 ||
+         std::count_if(boxes.begin(), boxes.end(), asked) > std::count_if(declined.begin(), declined.end(), asked);
 }
 
 // The monitor as its user left it: brightness and contrast turned down,
@@ -338,7 +340,7 @@ class Road {
            WhiteText(after) + " (controls " + ControlsLine(left) + ")");
     const std::string how = "the pre-calibration " + options_.closing.moment;
     if (PresetOf(left) != PresetOf(byHand_)) {
-      if (!ToldPresetNotBack(d_.BoxTexts()))
+      if (!ToldPresetNotBack(d_.BoxTexts(), d_.DeclinedTexts()))
         return d_.Fail(how + " left the monitor in preset " + std::to_string(PresetOf(left)) + " without a word");
       left = WithPreset(left, PresetOf(byHand_));  // its user chooses it in the monitor's menu
     }

@@ -175,8 +175,10 @@ TEST(MonitorWizard, WhatTheMonitorDidNotGetBackIsToldWhenAHeldRunIsLeft) {
 // The question before leaving a held run says what leaving sets back and
 // what it will not, as the library foretells it (over USB a factory
 // preset, a table it could not read), as often as it is asked; the box
-// after the give-back tells only what the question did not: nothing, or
-// what the monitor then refused besides.
+// after the give-back that follows the question answered Yes tells only
+// what the question did not: nothing, or what the monitor then refused
+// besides.  A question answered No foretells nothing: the give-back after
+// it (the measuring stopped, say) tells all it could not set back.
 TEST(MonitorWizard, TheQuestionBeforeLeavingSaysWhatWillNotBeSetBack) {
   const int32_t advanced = 1, monitor = 0;
   const std::string lead = "Leaving now sets the monitor back to the settings it had before its automatic adjustment",
@@ -196,6 +198,7 @@ TEST(MonitorWizard, TheQuestionBeforeLeavingSaysWhatWillNotBeSetBack) {
   const struct {
     int foretold, notGivenBack;
     std::string asked, told;
+    bool agreed = true;
   } cases[] = {
       {0, 0, lead + ".", ""},
       {0, kVxtuneNotBackPreset, lead + ".", presetTold},
@@ -209,9 +212,12 @@ TEST(MonitorWizard, TheQuestionBeforeLeavingSaysWhatWillNotBeSetBack) {
       {both, both, lead + ", all but " + preset + ", and " + table +
        " Choose \"6500 K\" again in the monitor's own menu, and load its table again with the program that made it.",
        ""},
+      {kVxtuneNotBackPreset, kVxtuneNotBackPreset, lead + ", all but " + preset +
+       ": choose \"6500 K\" again in the monitor's own menu.", presetTold, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "foretold " << c.foretold << ", not given back " << c.notGivenBack);
+    SCOPED_TRACE(testing::Message() << "foretold " << c.foretold << ", not given back " << c.notGivenBack
+                                    << (c.agreed ? ", answered Yes" : ", answered No"));
     FakeVxtune& vxtune = InstallFakeVxtune();
     wizard_test::BoxAnswerer answerer;
     {
@@ -225,6 +231,7 @@ TEST(MonitorWizard, TheQuestionBeforeLeavingSaysWhatWillNotBeSetBack) {
       vxtune.notBackControls = "Brightness 70";
       EXPECT_EQ(wizard.MonitorData().LeavingNote(), c.asked);
       EXPECT_EQ(wizard.MonitorData().LeavingNote(), c.asked) << "asked again";
+      wizard.MonitorData().LeavingAnswered(c.agreed);
     }
     EXPECT_EQ(vxtune.Count("cancel"), 1u);
     EXPECT_EQ(vxtune.notGivenBack, 0) << "not told";
