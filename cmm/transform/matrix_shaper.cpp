@@ -197,12 +197,15 @@ QsaOctaveTable Octaves(double firstStep, int most, int shift) {
   t.lowest = std::ldexp(1.0f, -count);
   t.shift = shift;
   t.base = QsaFloatBits(t.lowest) >> shift;
+  t.nudge = 0;
   return t;
 }
 
-size_t Buckets(const QsaOctaveTable& t) { return (QsaFloatBits(1.0f) >> t.shift) - t.base + 1; }
+size_t Buckets(const QsaOctaveTable& t) { return ((QsaFloatBits(1.0f) + t.nudge) >> t.shift) - t.base + 1; }
 
-double BucketStart(const QsaOctaveTable& t, size_t b) { return QsaFloatFromBits(uint32_t((t.base + b) << t.shift)); }
+uint32_t StartBits(const QsaOctaveTable& t, size_t b) { return uint32_t(((t.base + b) << t.shift) - t.nudge); }
+
+double BucketStart(const QsaOctaveTable& t, size_t b) { return QsaFloatFromBits(StartBits(t, b)); }
 
 // Where a destination curve that is flat at its foot (an extended-range
 // or log encoding) starts to rise: the last word whose light is the
@@ -258,12 +261,13 @@ uint32_t CodeEntry(uint32_t startBits, int code, double threshold, bool inside) 
   return (uint32_t(code) << 16) + 0x10000 - step - startBits;
 }
 
-// False where a bucket would hold two steps of the code.
-bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t>* codes) {
+// The code table with buckets of shift; false where a bucket would hold
+// two steps of the code.
+bool CodeTable(const QsaCurveSet* curve, int shift, QsaOctaveTable* t, std::vector<uint32_t>* codes) {
   double thresholds[258];
   if (!CodeThresholds(curve, thresholds)) return false;
   const double* rising = std::find_if(thresholds + 1, thresholds + 256, [](double v) { return std::isfinite(v); });
-  *t = Octaves(rising < thresholds + 256 ? *rising : 1, 40, kQsaCodeShift);
+  *t = Octaves(rising < thresholds + 256 ? *rising : 1, 40, shift);
   codes->resize(Buckets(*t));
   int code = 0;
   for (size_t b = 0; b < codes->size(); ++b) {
@@ -276,14 +280,45 @@ bool CodeTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<uint32_t
   return true;
 }
 
+// The light of a tabulated curve's longest run of equal entries between
+// its foot and its top, as a float rounded up (0 without one): the words
+// of light below it end at the run's first word, from it on they start at
+// its last (the highest word of a flat run, as the other engine's inverse
+// gives it).
+float InteriorFlatLevel(const QsaCurveSet* curve) {
+  const int32_t n = curve->parametricType ? 0 : curve->entries[0];
+  const double* t = curve->values;
+  double level = 0;
+  for (int32_t i = 1, longest = 0; i + 1 < n;) {
+    int32_t j = i;
+    while (j + 1 < n && t[j + 1] == t[i]) ++j;
+    if (j - i > longest && t[i] > t[0] && t[i] < t[n - 1]) longest = j - i, level = t[i];
+    i = j + 1;
+  }
+  float at = float(level);
+  return double(at) < level ? std::nextafter(at, 2.0f) : at;
+}
+
+// Words at the start and end of each bucket; a flat run's level on an
+// edge (see kQsaWordShift).
 void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* words) {
   const double from = RisingFrom(curve), to = TopFrom(curve);
   *t = Octaves(QsaTrcEvaluate(curve, (from + 0.5) / 65535), 60, kQsaWordShift);
+  const float edge = InteriorFlatLevel(curve);
+  if (edge >= t->lowest) t->nudge = (0u - QsaFloatBits(edge)) & ((1u << t->shift) - 1);
+  const auto word = [&](double x) { return float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(x, 1.0)), from, to)); };
   const size_t n = Buckets(*t);
-  words->resize(n + 1);
-  for (size_t b = 0; b < n; ++b)
-    (*words)[b] = float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(BucketStart(*t, b), 1.0)), from, to));
-  (*words)[n] = (*words)[n - 1];
+  words->resize(2 * n);
+  for (size_t b = 0; b < n; ++b) {
+    const double start = BucketStart(*t, b), end = BucketStart(*t, b + 1);
+    float& first = (*words)[2 * b];
+    float& last = (*words)[2 * b + 1];
+    first = word(start);
+    last = word(end == double(edge) ? double(std::nextafter(edge, 0.0f)) : end);
+    // A bucket across 1 (a nudged one) reaches the top's word at 1, its
+    // fraction of the bucket's bit patterns.
+    if (start < 1 && end > 1) last = float(first + (word(1) - first) / ((QsaFloatBits(1.0f) - StartBits(*t, b)) * std::ldexp(1.0, -t->shift)));
+  }
 }
 
 // Column c of the matrix f (and row c's offset) for the 16-bit loops.
@@ -319,11 +354,22 @@ void ShareEqualTables(const std::vector<T> (&store)[3], const T* (&tables)[3]) {
   }
 }
 
-bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
-  for (int o = 0; o < 3; ++o) {
-    if (s->bytes == 2 || s->fromLab) WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
-    else if (!CodeTable(Curve(out, o), &s->octaves[o], &s->codeStore[o])) return false;
+// The code tables of the three channels at the coarsest buckets that hold
+// no two steps of a code (a curve rolling off towards its top steps
+// closer than 256 an octave); false where even the finest do.
+bool CodeTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
+  for (int shift = kQsaCodeShift; shift >= kQsaFinestCodeShift; --shift) {
+    int o = 0;
+    while (o < 3 && CodeTable(Curve(out, o), shift, &s->octaves[o], &s->codeStore[o])) ++o;
+    if (o == 3) return true;
   }
+  return false;
+}
+
+bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
+  if (s->bytes == 1 && !s->fromLab && !CodeTables(out, s)) return false;
+  for (int o = 0; o < 3 && (s->bytes == 2 || s->fromLab); ++o)
+    WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
   ShareEqualTables(s->codeStore, s->codes);
   ShareEqualTables(s->wordStore, s->words);
   return true;

@@ -101,12 +101,12 @@ float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.
 
 uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
   const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
-  return uint8_t((s.codes[o][(bits >> kQsaCodeShift) - s.octaves[o].base] + bits) >> 16);
+  return uint8_t((s.codes[o][(bits >> s.octaves[o].shift) - s.octaves[o].base] + bits) >> 16);
 }
 
 uint16_t Word(const QsaMatrixShaper& s, int o, float x) {
-  const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
-  const float* w = s.words[o] + ((bits >> kQsaWordShift) - s.octaves[o].base);
+  const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o])) + s.octaves[o].nudge;
+  const float* w = s.words[o] + 2 * ((bits >> kQsaWordShift) - s.octaves[o].base);
   const float y = w[0] + (w[1] - w[0]) * (float(bits & kWordMask) * kWordFraction);
   return uint16_t(int(y + 0.5f));
 }
@@ -193,14 +193,17 @@ void SixteenBitLabScalar(const QsaMatrixShaper& s, const uint16_t* in, uint16_t*
 
 #if defined(__SSE2__)
 
-// The per-lane clamp and octave constants of the three output channels.
+// The per-lane clamp and octave constants of the three output channels
+// (the channels share a code shift).
 struct Lanes {
   __m128 lowest, one;
-  __m128i base;
+  __m128i base, nudge, shift;
   explicit Lanes(const QsaMatrixShaper& s)
       : lowest(_mm_setr_ps(s.octaves[0].lowest, s.octaves[1].lowest, s.octaves[2].lowest, 1.0f)),
         one(_mm_set1_ps(1.0f)),
-        base(_mm_setr_epi32(int(s.octaves[0].base), int(s.octaves[1].base), int(s.octaves[2].base), 0)) {}
+        base(_mm_setr_epi32(int(s.octaves[0].base), int(s.octaves[1].base), int(s.octaves[2].base), 0)),
+        nudge(_mm_setr_epi32(int(s.octaves[0].nudge), int(s.octaves[1].nudge), int(s.octaves[2].nudge), 0)),
+        shift(_mm_cvtsi32_si128(s.octaves[0].shift)) {}
   __m128i ClampedBits(__m128 x) const { return _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest), one)); }
 };
 
@@ -223,7 +226,7 @@ struct EightBitSse2Pixel {
     const __m128 b = _mm_loadu_ps(shares + size_t(256 + in[1]) * 4);
     const __m128 c = _mm_loadu_ps(shares + size_t(512 + in[2]) * 4);
     const __m128i bits = lanes.ClampedBits(_mm_add_ps(_mm_add_ps(a, b), c));
-    const __m128i key = _mm_sub_epi32(_mm_srli_epi32(bits, kQsaCodeShift), lanes.base);
+    const __m128i key = _mm_sub_epi32(_mm_srl_epi32(bits, lanes.shift), lanes.base);
     const __m128i low = _mm_unpacklo_epi32(key, bits), high = _mm_unpackhi_epi32(key, bits);
     const auto first = uint64_t(_mm_cvtsi128_si64(low)), second = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
     const auto third = uint64_t(_mm_cvtsi128_si64(high));
@@ -290,9 +293,10 @@ struct SixteenBitSse2Pixel {
 
   // The words of linear light x, lane by lane (Word).
   void Words(__m128 x, uint16_t* out) const {
-    const __m128i bits = lanes.ClampedBits(x);
+    const __m128i bits = _mm_add_epi32(lanes.ClampedBits(x), lanes.nudge);
     alignas(16) uint32_t key[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base));
+    _mm_store_si128(reinterpret_cast<__m128i*>(key),
+                    _mm_slli_epi32(_mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), lanes.base), 1));
     const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(int(kWordMask)))), _mm_set1_ps(kWordFraction));
     __m128 lo, hi;
     Pairs(s.words[0] + key[0], s.words[1] + key[1], s.words[2] + key[2], &lo, &hi);
@@ -309,7 +313,7 @@ struct SixteenBitSse2Pixel {
 struct SixteenBitQuad {
   const QsaMatrixShaper& s;
   __m128 columns[3][3], offset[3], lowest[3];
-  __m128i base[3];
+  __m128i base[3], nudge[3];
 
   explicit SixteenBitQuad(const QsaMatrixShaper& shaper) : s(shaper) {
     for (int o = 0; o < 3; ++o) {
@@ -317,6 +321,7 @@ struct SixteenBitQuad {
       offset[o] = _mm_set1_ps(s.offset[o]);
       lowest[o] = _mm_set1_ps(s.octaves[o].lowest);
       base[o] = _mm_set1_epi32(int32_t(s.octaves[o].base));
+      nudge[o] = _mm_set1_epi32(int32_t(s.octaves[o].nudge));
     }
   }
 
@@ -343,9 +348,11 @@ struct SixteenBitQuad {
 
   // The words of output channel o (Word).
   __m128i Words(int o, __m128 x) const {
-    const __m128i bits = _mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest[o]), _mm_set1_ps(1.0f)));
+    const __m128i bits =
+        _mm_add_epi32(_mm_castps_si128(_mm_min_ps(_mm_max_ps(x, lowest[o]), _mm_set1_ps(1.0f))), nudge[o]);
     alignas(16) int32_t key[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(key), _mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), base[o]));
+    _mm_store_si128(reinterpret_cast<__m128i*>(key),
+                    _mm_slli_epi32(_mm_sub_epi32(_mm_srli_epi32(bits, kQsaWordShift), base[o]), 1));
     const __m128 f = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32(int(kWordMask)))), _mm_set1_ps(kWordFraction));
     const float* table = s.words[o];
     __m128 lo, hi;

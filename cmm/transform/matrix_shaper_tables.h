@@ -10,22 +10,29 @@
 #include "cmm/transform/matrix_shaper.h"
 
 // Linear light x (clamped to [lowest, 1]) is looked up by the top bits of
-// its single-precision bit pattern: key = (bits >> shift) - base picks a
-// bucket of 2^(23 - shift)-th of an octave, the low bits place x inside it.
+// its single-precision bit pattern plus nudge: key = (bits + nudge >>
+// shift) - base picks a bucket of 2^(23 - shift)-th of an octave, the low
+// bits place x inside it (a nudge moves the buckets' edges).
 struct QsaOctaveTable {
   float lowest;   // a power of two: every x below it gives the value at it
   uint32_t base;  // the key of lowest
   int shift;
+  uint32_t nudge;
 };
 
 // 8-bit destinations: per bucket (code << 16) + 0x10000 - t - start, where
-// t is the low 15 bits from which the code is one higher (no t: 0x10000)
+// t is the low bits from which the code is one higher (no t: 0x10000)
 // and start the bucket's first bit pattern, so that the code of x is
-// (entry + bits) >> 16 in 32-bit arithmetic.
+// (entry + bits) >> 16 in 32-bit arithmetic.  The buckets are 256 an
+// octave, or finer (down to 4096) where a curve's codes lie closer; all
+// three channels alike.
 inline constexpr int kQsaCodeShift = 15;
-// 16-bit destinations: per bucket the word at its start (and a last one
-// repeated), interpolated by the low 15 bits (256 buckets an octave: the
-// kink of a curve's linear foot lies within a few words).
+inline constexpr int kQsaFinestCodeShift = 11;
+// 16-bit destinations: per bucket the words at its start and at its end
+// (as light rises to it), interpolated by the low 15 bits (256 buckets an
+// octave: the kink of a curve's linear foot lies within a few words); a
+// curve's flat run between foot and top, where the words jump from its
+// first to its last, lies on a bucket's edge.
 inline constexpr int kQsaWordShift = 15;
 
 struct QsaMatrixShaper {

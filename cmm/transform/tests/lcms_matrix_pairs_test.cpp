@@ -7,10 +7,11 @@
 // engine's own transform does, plus one code.  The exact values come from
 // the other engine in doubles without optimisation: into Lab, or into XYZ
 // and then through the destination's colorants and its tone curves read
-// forwards (see Destination).  The conversions run on up to four threads.
-// Each pair's figures are printed: the
-// largest code errors of both engines and the CIEDE2000 differences of
-// ours (mean, 99th percentile, largest) from the colours asked for.
+// forwards (see Destination).  The conversions of one source, depth and
+// intent share its random colours and their exact XYZ; they run on up to
+// four threads.  Each pair's figures are printed: the largest code errors
+// of both engines and the CIEDE2000 differences of ours (mean, 99th
+// percentile, largest) from the colours asked for.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <lcms2_plugin.h>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "cmm/transform/color_transform.h"
@@ -177,8 +179,12 @@ void TheirsOf(cmsHTRANSFORM t, const std::vector<int>& in, bool sixteen, std::ve
 struct Destination {
   cmsHPROFILE profile;
   double m[9] = {}, inverse[9] = {};
-  const cmsToneCurve* curves[3] = {};
   std::vector<float> forward[3];
+  // Per channel and light k / kSteps (k up to kSteps): the last word
+  // whose light is at or below it (0 where none is), which brackets the
+  // search for a crossing.
+  static constexpr uint32_t kSteps = 65536;
+  std::vector<uint32_t> below[3];
 
   explicit Destination(const std::string& path) : profile(cmsOpenProfileFromFile(path.c_str(), "r")) {
     const cmsTagSignature xyz[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
@@ -186,9 +192,14 @@ struct Destination {
     for (int c = 0; c < 3; ++c) {
       const auto* v = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, xyz[c]));
       m[c] = v->X, m[3 + c] = v->Y, m[6 + c] = v->Z;
-      curves[c] = static_cast<const cmsToneCurve*>(cmsReadTag(profile, trc[c]));
+      const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(profile, trc[c]));
       forward[c].resize(65536);
-      for (uint32_t w = 0; w < 65536; ++w) forward[c][w] = cmsEvalToneCurveFloat(curves[c], float(w / 65535.0));
+      for (uint32_t w = 0; w < 65536; ++w) forward[c][w] = cmsEvalToneCurveFloat(curve, float(w / 65535.0));
+      below[c].assign(kSteps + 1, 0);
+      for (uint32_t k = 0, w = 0; k <= kSteps; ++k) {
+        while (w < 65535 && forward[c][w + 1] <= double(k) / kSteps) ++w;
+        below[c][k] = w;
+      }
     }
     cmsMAT3 a, inv;
     std::memcpy(&a, m, sizeof m);
@@ -203,11 +214,12 @@ struct Destination {
     for (int r = 0; r < 3; ++r) out[r] = a[3 * r] * v[0] + a[3 * r + 1] * v[1] + a[3 * r + 2] * v[2];
   }
   // The word (with its fraction) where curve c crosses linear light x
-  // (a plain bisection: the test build is not optimised).
+  // (a bisection between the words bracketing x's step).
   double Crossing(int c, double x) const {
     const float* f = forward[c].data();
     if (!(f[0] <= x)) return 0;
-    uint32_t lo = 0, hi = 65535;  // the last word at or below x
+    const auto k = uint32_t(std::min(x, 1.0) * kSteps);
+    uint32_t lo = below[c][k], hi = k < kSteps ? below[c][k + 1] : 65535;  // the last word at or below x
     while (lo < hi) {
       const uint32_t mid = (lo + hi + 1) >> 1;
       if (f[mid] <= x) lo = mid;
@@ -225,10 +237,11 @@ struct Destination {
     for (int c = 0; c < 3; ++c) codes[c] = Crossing(c, linear[c]) * top / 65535;
     return true;
   }
-  // The colour of device values on 0..1.
-  cmsCIELab Colour(const double* device) const {
+  // The colour of three codes of top 255 or 65535 (the forward curves
+  // at their words: the same evaluation as at the codes over top).
+  cmsCIELab Colour(const int* codes, int top) const {
     double linear[3], xyz[3];
-    for (int c = 0; c < 3; ++c) linear[c] = cmsEvalToneCurveFloat(curves[c], cmsFloat32Number(device[c]));
+    for (int c = 0; c < 3; ++c) linear[c] = forward[c][size_t(codes[c]) * size_t(65535 / top)];
     Times(m, linear, xyz);
     return LabOf(xyz);
   }
@@ -332,13 +345,38 @@ struct Held {
   std::vector<double> exactCodes;
   std::vector<size_t> inside;
   std::vector<cmsCIELab> asked, ours;
+  explicit Held(size_t values) : exactCodes(values) {
+    inside.reserve(values / 3);
+    asked.reserve(values / 3);
+    ours.reserve(values / 3);
+  }
+};
+
+// The random colours of one source at one depth and intent, shared by
+// its destinations: their codes, their exact inputs and, once an RGB
+// destination asks for them, their XYZ and its Lab (the colours asked
+// for).
+struct SourceColours {
+  std::vector<int> codes;
+  std::vector<double> in, xyz;
+  std::vector<cmsCIELab> lab;
+  SourceColours(const PairCase& c, size_t seed)
+      : codes(RandomCodes(seed, c.sixteen ? 65535 : 255, c.colours)), in(codes.size()) {
+    const uint32_t space = c.from.empty() ? kQsaSigLab : kQsaSigRGB;
+    for (size_t i = 0; i < codes.size(); ++i) in[i] = ExactInput(space, int(i % 3), codes[i], c.sixteen ? 65535 : 255);
+  }
+  void Xyz(const Engines& e) {
+    if (!xyz.empty()) return;
+    xyz = e.SourceXyz(in);
+    lab.resize(in.size() / 3);
+    for (size_t k = 0; k < lab.size(); ++k) lab[k] = Destination::LabOf(&xyz[3 * k]);
+  }
 };
 
 Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vector<int>& ours, double top) {
-  Held h;
+  Held h(in.size());
   std::vector<double> exact(in.size());
   cmsDoTransform(e.exact, in.data(), exact.data(), cmsUInt32Number(in.size() / 3));
-  h.exactCodes.resize(in.size());
   for (size_t i = 0; i < in.size(); ++i) h.exactCodes[i] = LabCodes(int(i % 3), exact[i], top);
   for (size_t k = 0; k < in.size() / 3; ++k) {
     const double* codes = &h.exactCodes[3 * k];
@@ -352,38 +390,32 @@ Held HeldInLab(const Engines& e, const std::vector<double>& in, const std::vecto
   return h;
 }
 
-Held HeldInRgb(const Engines& e, const Destination& d, const std::vector<double>& in, const std::vector<int>& ours,
-               double top) {
-  Held h;
-  const std::vector<double> xyz = e.SourceXyz(in);
-  h.exactCodes.resize(in.size());
-  for (size_t k = 0; k < in.size() / 3; ++k) {
-    if (!d.Codes(&xyz[3 * k], top, &h.exactCodes[3 * k])) continue;
+Held HeldInRgb(const Engines& e, const Destination& d, SourceColours* s, const std::vector<int>& ours, double top) {
+  Held h(s->in.size());
+  s->Xyz(e);
+  for (size_t k = 0; k < s->lab.size(); ++k) {
+    if (!d.Codes(&s->xyz[3 * k], top, &h.exactCodes[3 * k])) continue;
     h.inside.push_back(k);
-    h.asked.push_back(Destination::LabOf(&xyz[3 * k]));
-    const double device[3] = {ours[3 * k] / top, ours[3 * k + 1] / top, ours[3 * k + 2] / top};
-    h.ours.push_back(d.Colour(device));
+    h.asked.push_back(s->lab[k]);
+    h.ours.push_back(d.Colour(&ours[3 * k], int(top)));
   }
   return h;
 }
 
-PairOutcome Judge(const PairCase& c, const Destination* destination, size_t seed) {
+PairOutcome Judge(const PairCase& c, const Destination* destination, SourceColours* s) {
   PairOutcome o;
   const Engines e(c);
   o.trouble = e.Trouble();
   if (!o.trouble.empty()) return o;
-  const int topCode = c.sixteen ? 65535 : 255;
-  const double top = topCode;
-  const std::vector<int> codes = RandomCodes(seed, topCode, c.colours);
-  std::vector<double> in(codes.size());
-  for (size_t i = 0; i < codes.size(); ++i) in[i] = ExactInput(e.pair.spaces[0], int(i % 3), codes[i], top);
+  const double top = c.sixteen ? 65535 : 255;
+  const std::vector<int>& codes = s->codes;
   std::vector<int> ours, theirs;
   if (!OursOf(e.ours, codes, c.sixteen, &ours)) {
     o.trouble = "our transform failed";
     return o;
   }
   TheirsOf(e.theirs, codes, c.sixteen, &theirs);
-  const Held held = destination ? HeldInRgb(e, *destination, in, ours, top) : HeldInLab(e, in, ours, top);
+  const Held held = destination ? HeldInRgb(e, *destination, s, ours, top) : HeldInLab(e, s->in, ours, top);
   o.inside = held.inside.size();
   CodeErrors(held.exactCodes, ours, theirs, held.inside, &o);
   ColourDifferences(held.asked, held.ours, &o);
@@ -422,15 +454,33 @@ void Print(const PairCase& c, const PairOutcome& o) {
   std::printf("\n");
 }
 
-// The cases judged on a few threads, each taking the next case left.
+// The cases of each source, depth and intent, in the order of the cases.
+std::vector<std::vector<size_t>> BySource(const std::vector<PairCase>& cases) {
+  std::map<std::tuple<std::string, bool, int16_t>, size_t> group;
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const auto key = std::make_tuple(cases[i].from, cases[i].sixteen, cases[i].intent);
+    const auto found = group.emplace(key, groups.size());
+    if (found.second) groups.emplace_back();
+    groups[found.first->second].push_back(i);
+  }
+  return groups;
+}
+
+// The cases judged on a few threads, each taking the next source left
+// and judging its destinations on the same colours.
 std::vector<PairOutcome> JudgeAll(const std::vector<PairCase>& cases,
                                   const std::map<std::string, std::unique_ptr<Destination>>& destinations) {
   std::vector<PairOutcome> outcomes(cases.size());
+  const std::vector<std::vector<size_t>> groups = BySource(cases);
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next++) < cases.size();) {
-      const auto d = destinations.find(cases[i].to);
-      outcomes[i] = Judge(cases[i], d == destinations.end() ? nullptr : d->second.get(), i);
+    for (size_t g; (g = next++) < groups.size();) {
+      SourceColours colours(cases[groups[g].front()], g);
+      for (size_t i : groups[g]) {
+        const auto d = destinations.find(cases[i].to);
+        outcomes[i] = Judge(cases[i], d == destinations.end() ? nullptr : d->second.get(), &colours);
+      }
     }
   };
   const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
@@ -440,49 +490,28 @@ std::vector<PairOutcome> JudgeAll(const std::vector<PairCase>& cases,
   return outcomes;
 }
 
-}  // namespace
-
-namespace {
-
-// Conversions that still miss the mark, with what they showed: printed,
-// not judged, until they are mended.
-struct KnownDeparture {
-  const char* from;  // file names
-  const char* to;
-  bool sixteen;
-  const char* what;
-};
-
-const KnownDeparture kKnownDepartures[] = {
-    // A curve with a run of equal values below its top: the 8-bit way's
-    // code steps cannot hold it, the table serves and its nodes clipped at
-    // the flat foot move dark colours (36 for 25 codes).
-    {"SMPTE_RP145_NTSC.icm", "CineonLog_M_Knee_10.icc", false, "up to 10.9 codes, the other engine 0.9"},
-    {"SMPTE_RP145_NTSC.icm", "CineonLog_M_Knee_30.icc", false, "up to 11.1 codes, the other engine 0.8"},
-    {"LStar-RGB.icc", "CineonLog_M_Knee_30.icc", false, "up to 21.4 codes, the other engine 13.2"},
-    // Near the knee of a tabulated Rec. 709 curve (word 5315) the 16-bit
-    // destination words lie 14 words low, the other engine's 11.
-    {"ProPhotoLin.icm", "EBU3213_PAL.icm", true, "up to 14.1 codes, the other engine 11.4"},
-    {"ps_rgb.icc", "EBU3213_PAL.icm", true, "up to 14.1 codes, the other engine 11.4"},
-    {"scrgb.icc", "EBU3213_PAL.icm", true, "up to 15.0 codes, the other engine 11.5"},
-    {"scrgb.icc", "SMPTE_RP145_NTSC.icm", true, "up to 14.1 codes, the other engine 11.3"},
-};
-
-template <size_t N>
-const KnownDeparture* KnownIn(const KnownDeparture (&departures)[N], const PairCase& c) {
-  for (const KnownDeparture& k : departures)
-    if (Name(c.from) == k.from && Name(c.to) == k.to && c.sixteen == k.sixteen) return &k;
-  return nullptr;
-}
-
-const KnownDeparture* Known(const PairCase& c) { return KnownIn(kKnownDepartures, c); }
-
 // The machine's RGB matrix profiles.
 std::vector<std::string> MatrixProfiles() {
   std::vector<std::string> matrices;
   for (const std::string& path : ColourFolderProfiles())
     if (MatrixTrcRgb(path)) matrices.push_back(path);
   return matrices;
+}
+
+// Each conversion printed and judged: as exact as the other engine plus
+// one code.  The count of those that are.
+size_t Verdicts(const std::vector<PairCase>& cases, const std::vector<PairOutcome>& outcomes) {
+  size_t passed = 0;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const PairCase& c = cases[i];
+    const PairOutcome& o = outcomes[i];
+    Print(c, o);
+    SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit " : " 8-bit ") + IntentName(c.intent));
+    EXPECT_EQ(o.trouble, "");
+    EXPECT_LE(o.ours, o.theirs + 1);
+    passed += o.trouble.empty() && o.ours <= o.theirs + 1;
+  }
+  return passed;
 }
 
 }  // namespace
@@ -493,27 +522,9 @@ TEST(LcmsMatrixPairs, ColoursInsideTheDestinationAreAsExactAsTheOtherEngines) {
   std::map<std::string, std::unique_ptr<Destination>> destinations;
   for (const std::string& path : matrices) destinations[path] = std::make_unique<Destination>(path);
   const std::vector<PairCase> cases = AllCases(matrices);
-  const std::vector<PairOutcome> outcomes = JudgeAll(cases, destinations);
-  size_t passed = 0, known = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const PairCase& c = cases[i];
-    const PairOutcome& o = outcomes[i];
-    Print(c, o);
-    SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit" : " 8-bit") +
-                 (c.intent == kQsaIntentRelative ? " relative" : " perceptual"));
-    EXPECT_EQ(o.trouble, "");
-    const bool within = o.trouble.empty() && o.ours <= o.theirs + 1;
-    if (const KnownDeparture* k = Known(c)) {
-      std::printf("  known departure, not judged: %s\n", k->what);
-      ++known;
-      continue;
-    }
-    EXPECT_LE(o.ours, o.theirs + 1);
-    passed += within;
-  }
-  std::printf("%zu matrix profiles, %zu conversions, %zu within the other engine's error plus one code, "
-              "%zu known departures\n",
-              matrices.size(), cases.size(), passed, known);
+  const size_t passed = Verdicts(cases, JudgeAll(cases, destinations));
+  std::printf("%zu matrix profiles, %zu conversions, %zu within the other engine's error plus one code\n",
+              matrices.size(), cases.size(), passed);
 }
 
 namespace {
@@ -610,15 +621,6 @@ std::string MadeProfile(const char* name, const cmsCIExyYTRIPLE& primaries, cmsT
   return path;
 }
 
-// Scaled conversions that still miss the mark for reasons of their own
-// (not the scaling), printed, not judged, until they are mended.
-const KnownDeparture kScaledDepartures[] = {
-    // A destination curve with a run of equal values below its top: the
-    // 8-bit way's code steps cannot hold it and the table serves (as at
-    // relative intent).
-    {"sRGB.icc", "CineonLog_M_Knee_30.icc", false, "up to 23.4 codes, the other engine 13.2"},
-};
-
 constexpr cmsCIExyYTRIPLE kP3 = {{0.68, 0.32, 1}, {0.265, 0.69, 1}, {0.15, 0.06, 1}};
 constexpr cmsCIExyYTRIPLE kRec709 = {{0.64, 0.33, 1}, {0.30, 0.60, 1}, {0.15, 0.06, 1}};
 
@@ -646,23 +648,8 @@ TEST(LcmsMatrixPairs, ScaledIntentsAreAsExactAsTheOtherEngines) {
   std::map<std::string, std::unique_ptr<Destination>> destinations;
   for (const PairCase& c : cases)
     if (!c.to.empty() && !destinations.count(c.to)) destinations[c.to] = std::make_unique<Destination>(c.to);
-  const std::vector<PairOutcome> outcomes = JudgeAll(cases, destinations);
-  size_t passed = 0, known = 0;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const PairCase& c = cases[i];
-    SCOPED_TRACE(Name(c.from) + " -> " + Name(c.to) + (c.sixteen ? " 16-bit " : " 8-bit ") + IntentName(c.intent));
-    const PairOutcome& o = outcomes[i];
-    EXPECT_EQ(o.trouble, "");
-    Print(c, o);
-    if (const KnownDeparture* k = KnownIn(kScaledDepartures, c)) {
-      std::printf("  known departure, not judged: %s\n", k->what);
-      ++known;
-      continue;
-    }
-    EXPECT_LE(o.ours, o.theirs + 1);
-    passed += o.trouble.empty() && o.ours <= o.theirs + 1;
-  }
+  const size_t passed = Verdicts(cases, JudgeAll(cases, destinations));
   std::printf("%zu conversions at absolute intent or with black-point compensation, %zu within the other "
-              "engine's error plus one code, %zu known departures\n",
-              cases.size(), passed, known);
+              "engine's error plus one code\n",
+              cases.size(), passed);
 }
