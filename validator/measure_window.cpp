@@ -308,6 +308,7 @@ bool MeasureWindow::SeesColour() {
 // The reading is over: the colour must still be there, and stay there
 // until the window system has told everything that happened meanwhile.
 void MeasureWindow::ConfirmReading() {
+  readingEnd_ = LookGaps::Clock::now();
   if (watching_ && LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
 }
 
@@ -325,6 +326,7 @@ void MeasureWindow::Confirm() {
   watching_ = false;
   watch_->stop();
   changes_.Disarm();
+  gaps_.Ended(readingEnd_);
   if (gaps_.Largest() > kLargestGap && QGuiApplication::platformName() != "offscreen")
     model_.RetakeReading();
   else

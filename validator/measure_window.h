@@ -105,6 +105,7 @@ class MeasureWindow : public QWidget {
   QTimer* watch_ = nullptr;
   LookGaps gaps_;
   LookGaps::Clock::time_point lastLookStart_;
+  LookGaps::Clock::time_point readingEnd_;
   // Where the window system allows, the screen is looked at from a thread
   // of its own while a colour is read, held up by nothing the window does.
   ScreenWatch screenWatch_;

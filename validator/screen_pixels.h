@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Whether every device pixel of the part of the top-level window (in its
 // device pixels) shows the colour on the screen now, whatever window lies
@@ -19,31 +20,35 @@ std::optional<bool> ScreenShowsOnly(quintptr window, const QRect& part, const QC
                                     const std::function<void()>& arrived);
 
 // The looks at the screen while a colour is read: how many, and the
-// largest time from the start of one until the next one's pixels were read.
+// largest time from the start of one until the next one's pixels were read,
+// up to the reading's end (looks after it, while the reading is confirmed,
+// leave no gap in it; the time from the last look begun before it does).
 class LookGaps {
  public:
   using Clock = std::chrono::steady_clock;
   // The look that found the colour shown, begun then, begins the reading's looks.
   void Begin(Clock::time_point start) {
-    previous_ = start;
-    largest_ = Clock::duration::zero();
-    looks_ = 1;
+    looks_.assign(1, Look{start, start});
+    end_ = Clock::time_point::max();
   }
-  void Looked(Clock::time_point start, Clock::time_point read) {
-    largest_ = std::max(largest_, read - previous_);
-    previous_ = start;
-    ++looks_;
+  void Looked(Clock::time_point start, Clock::time_point read) { looks_.push_back(Look{start, read}); }
+  void Ended(Clock::time_point end) { end_ = end; }
+  Clock::duration Largest() const {
+    Clock::duration largest = Clock::duration::zero();
+    for (size_t i = 0; i < looks_.size() && looks_[i].start < end_; ++i) {
+      const Clock::time_point seen = i + 1 < looks_.size() ? std::min(looks_[i + 1].read, end_) : end_;
+      if (seen != Clock::time_point::max()) largest = std::max(largest, seen - looks_[i].start);
+    }
+    return largest;
   }
-  // The reading's looks end at end: the time since the last look began
-  // counts too, so that looks that stopped short leave a gap.
-  void Ended(Clock::time_point end) { largest_ = std::max(largest_, end - previous_); }
-  Clock::duration Largest() const { return largest_; }
-  int Looks() const { return looks_; }
+  int Looks() const { return int(looks_.size()); }
 
  private:
-  Clock::time_point previous_;
-  Clock::duration largest_ = Clock::duration::zero();
-  int looks_ = 0;
+  struct Look {
+    Clock::time_point start, read;
+  };
+  std::vector<Look> looks_;
+  Clock::time_point end_ = Clock::time_point::max();
 };
 
 // Looks at a part of the screen from a thread of its own, over a
@@ -62,7 +67,7 @@ class ScreenWatch {
              LookGaps::Clock::time_point first);
   // Whether a look since the start found anything else; for any thread.
   bool Lost() const;
-  // Stops looking: the looks made since the start, up to now.
+  // Stops looking: the looks made since the start.
   LookGaps Stop();
 
  private:

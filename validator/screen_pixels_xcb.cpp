@@ -230,14 +230,12 @@ bool ScreenWatch::Lost() const { return looking_->lost; }
 LookGaps ScreenWatch::Stop() {
   Looking& l = *looking_;
   if (!l.thread.joinable()) return l.gaps;
-  const LookGaps::Clock::time_point end = LookGaps::Clock::now();
   {
     std::lock_guard<std::mutex> hold(l.lock);
     l.stop = true;
   }
   l.wake.notify_all();
   l.thread.join();
-  l.gaps.Ended(end);
   return l.gaps;
 }
 
