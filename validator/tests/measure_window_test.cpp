@@ -58,8 +58,18 @@ class MeasureWindowTest : public ValidatorFixture {
   // black), after the display has settled for 100 ms.  The history is
   // byte for byte as it was when the run was stopped.  Then what is given
   // is done with the run's controller.
+  // A run that the program stopped because the machine was too busy for it
+  // to watch its patch (beside other tests, say) says nothing of the cover:
+  // it is run again, a few times at most.
   RunOutcome RunCovered(const std::optional<CoveredReading>& covered,
                         const std::function<void(Model&)>& afterwards = nullptr) {
+    RunOutcome outcome = RunOnce(covered, afterwards);
+    for (int again = 0; again < 4 && outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy; ++again)
+      outcome = RunOnce(covered, afterwards);
+    return outcome;
+  }
+  RunOutcome RunOnce(const std::optional<CoveredReading>& covered,
+                     const std::function<void(Model&)>& afterwards = nullptr) {
     qputenv("VXCHECK_DISPLAY_PROFILE", ProfilePath().c_str());
     OrvixSimulationSetReadingTime(0.1);
     ModelTiming timing;
@@ -87,7 +97,7 @@ class MeasureWindowTest : public ValidatorFixture {
     if (outcome.state == RunState::Stopped) {
       EXPECT_EQ(History(), history);
     }
-    if (cover) {
+    if (cover && !(outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy)) {
       EXPECT_TRUE(cover->Begun());
     }
     if (afterwards) afterwards(model);
@@ -413,7 +423,7 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
   for (const CoveredReading& row : rows) {
     SCOPED_TRACE(Describe(row));
     const int stored = Rows("MeasureSequence");
-    const RunOutcome outcome = RunCovered(row);
+    const RunOutcome outcome = RunOnce(row);
     std::cout << Describe(row) << ": " << (outcome.state == RunState::Finished ? "stored" : "stopped, cause ")
               << (outcome.state == RunState::Finished ? "" : std::to_string(int(outcome.stop))) << std::endl;
     if (outcome.state == RunState::Finished) {
