@@ -90,11 +90,8 @@ bool AmongWindows(const std::vector<HWND>& windows, HWND window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-// The dialogs and boxes (of the dialog class) the windows own that show,
-// handed to the frame: they stay when their owners go, and the frame gets
-// the keyboard when they end.  A modal one held its owner: it holds the
-// frame instead, which it lets go when it ends.
-void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
+// The thread's top-level windows that show, the one in front first.
+std::vector<HWND> ThreadWindowsShown() {
   std::vector<HWND> shown;
   EnumThreadWindows(
       GetCurrentThreadId(),
@@ -103,7 +100,15 @@ void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&shown));
-  for (HWND box : shown) {
+  return shown;
+}
+
+// The dialogs and boxes (of the dialog class) the windows own that show,
+// handed to the frame: they stay when their owners go, and the frame gets
+// the keyboard when they end.  A modal one held its owner: it holds the
+// frame instead, which it lets go when it ends.
+void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
+  for (HWND box : ThreadWindowsShown()) {
     char kind[16] = {};
     GetClassNameA(box, kind, sizeof kind);
     const HWND owner = GetWindow(box, GW_OWNER);
@@ -163,6 +168,50 @@ bool VxUserClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
   if (message != WM_COMMAND || LOWORD(wParam) != IDCANCEL) return false;
   window->OnUserClose();
   return true;
+}
+
+namespace {
+
+// The thread's windows the window owns that show, the one in front first.
+std::vector<HWND> OwnedShown(HWND window) {
+  std::vector<HWND> owned;
+  for (HWND w : ThreadWindowsShown())
+    if (GetWindow(w, GW_OWNER) == window) owned.push_back(w);
+  return owned;
+}
+
+bool RaisedOrActivated(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATE) return LOWORD(wParam) != WA_INACTIVE;
+  return message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER);
+}
+
+// The window laid in front of all others, on the screen too.  Wine
+// restacks a window on the screen only as it becomes the first in the
+// program's order: one first there already, which the screen shows under
+// the window that got the keyboard, is first laid under that window (which
+// the screen leaves as it is) and then in front.
+void LayInFront(HWND window, HWND under) {
+  constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(window, under, 0, 0, 0, 0, keep);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, keep);
+}
+
+// Asks a window over the screen to lay the windows it owns in front of it.
+UINT OwnedInFrontMessage() {
+  static const UINT message = RegisterWindowMessageA("VxOwnedInFront");
+  return message;
+}
+
+}  // namespace
+
+bool VxKeepOwnedInFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == OwnedInFrontMessage()) {
+    const std::vector<HWND> owned = OwnedShown(window);
+    for (auto w = owned.rbegin(); w != owned.rend(); ++w) LayInFront(*w, window);
+    return true;
+  }
+  if (RaisedOrActivated(message, wParam, lParam)) PostMessageA(window, OwnedInFrontMessage(), 0, 0);
+  return false;
 }
 
 bool VxBoxOverScreen(TDialog* window) {
@@ -291,6 +340,7 @@ void TVxMonitorColorFieldPage::OnUserClose() {
 }
 
 INT_PTR TVxMonitorColorFieldPage::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxKeepOwnedInFront(GetHWND(), message, wParam, lParam)) return TRUE;
   if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxMonitorWizardPage::DialogProc(message, wParam, lParam);
 }

@@ -131,6 +131,7 @@ void TVxPilotPosDlg::OnUserClose() {
 }
 
 INT_PTR TVxPilotPosDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxKeepOwnedInFront(GetHWND(), message, wParam, lParam)) return TRUE;
   if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxPositioningDlg::DialogProc(message, wParam, lParam);
 }
