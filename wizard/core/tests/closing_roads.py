@@ -95,7 +95,9 @@ ROWS = {
         ("monitor-easy", "measuring", "third-patch", "session", MEASURING_LOST),
         # taskkill without /f closes every window of the program: the
         # windows over the screen leave the work alone, and the frame asks;
-        # No keeps the measuring going, Yes (at the next taskkill) ends.
+        # No keeps the measuring going, the indicator in front of the colour
+        # field on the screen (which has no window manager here), Yes (at
+        # the next taskkill) ends.
         ("monitor-easy", "measuring", "third-patch", "taskkill", [MEASURING_LOST, MEASURING_LOST]),
         # The menu bar under the colour field is left with one Escape, and
         # a question the session's end asks has the keyboard.

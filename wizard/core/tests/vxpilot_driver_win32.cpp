@@ -420,6 +420,19 @@ bool CoversScreen(HWND window) {
          r.bottom >= GetSystemMetrics(SM_CYSCREEN);
 }
 
+// The screen shows the window in front of the window over the whole
+// screen: at most half of its area has the colour the screen shows just
+// beside it, on that window (which lies under it there, away from the
+// patch).  Hidden under it, all of its area would.
+bool ShownOverField(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int x = r.left > 8 ? r.left - 8 : r.right + 8, y = (r.top + r.bottom) / 2;
+  const std::vector<uint32_t> beside = ScreenPixels(RECT{x, y, x + 1, y + 1}), shown = ScreenPixels(r);
+  if (beside.empty() || shown.empty()) return false;
+  return std::count(shown.begin(), shown.end(), beside.front()) * 2 <= std::ptrdiff_t(shown.size());
+}
+
 INPUT Key(WORD key, DWORD flags) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -634,6 +647,15 @@ bool Driver::CloseEveryWindow(const std::function<bool()>& reached, const std::f
   if (stopped() || MeasuringWindows().size() != shown)
     return Fail("the work stopped after WM_CLOSE to every window, answered No (" +
                 std::to_string(MeasuringWindows().size()) + " of " + std::to_string(shown) + " measuring windows shown)");
+  // The box closed gives the keyboard back to the window over the whole
+  // screen, which must not lie over the small one from then on.
+  const auto smallInFront = [&] {
+    for (HWND w : MeasuringWindows())
+      if (!CoversScreen(w) && !ShownOverField(w)) return false;
+    return true;
+  };
+  if (!WaitFor(smallInFront, 30, "the small measuring window in front on the screen after the question answered No"))
+    return false;
   Log("the work went on after WM_CLOSE to every window, answered No");
   Snapshot("closing_went_on", GetDesktopWindow());
   PostCloseToEveryWindow();
