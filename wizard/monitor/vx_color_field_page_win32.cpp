@@ -214,6 +214,14 @@ bool VxKeepOwnedInFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
   return false;
 }
 
+bool VxOverScreenGone(std::initializer_list<TDialog*> windows) {
+  for (TDialog* window : windows) {
+    const HWND handle = LiveWindow(window);
+    if (handle && IsWindowVisible(handle) && QsaWindowShowsNowhere(handle)) return true;
+  }
+  return false;
+}
+
 bool VxBoxOverScreen(TDialog* window) {
   const HWND handle = LiveWindow(window);
   if (!handle || !IsWindowVisible(handle)) return false;
@@ -258,7 +266,12 @@ int32_t TVxMonitorColorFieldPage::ShowAndLocate() {
   return stopAsked_ || CloseWaiting() ? kVxLocateStopped : located;
 }
 
-bool TVxMonitorColorFieldPage::StopAsked() { return stopAsked_ || CloseWaiting(); }
+// The field gone from the screen while the instrument is located is a
+// close of it, which stops the page once the locating has returned.
+bool TVxMonitorColorFieldPage::StopAsked() {
+  if (VxOverScreenGone({this})) stopAsked_ = true;
+  return stopAsked_ || CloseWaiting();
+}
 
 // A close of the field among the messages that wait: its close box or
 // Alt+F4 (the system's close), Escape typed in it, or the dialog manager's

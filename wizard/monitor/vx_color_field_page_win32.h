@@ -145,6 +145,11 @@ bool VxKeepOwnedInFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // box or the menu may cover the patch the instrument reads, and the menu
 // takes its keys and clicks at once, not after each reading.
 bool VxBoxOverScreen(TDialog* window);
+// One of the windows over the screen that show (null ones and those gone
+// passed over) is seen nowhere any more: another program destroyed its
+// window on the screen (QsaWindowShowsNowhere).  The work shown there ends
+// as its stop ends it.
+bool VxOverScreenGone(std::initializer_list<TDialog*> windows);
 
 // A colour field over the wizard's screen, linked to the page that opens it;
 // its owner is the page's owner, the main wizard window.  Null (nothing

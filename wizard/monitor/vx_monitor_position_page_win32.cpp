@@ -286,6 +286,8 @@ QsaStatus TVxMonitorPositionVxPage::OnDraw(TQsaEvent* event) {
 
 QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
   if (Projector()) {
+    // The picture or the indicator gone from the screen is their stop.
+    if (!finishing_ && VxOverScreenGone({indicator_, dialog_})) Stop(0);
     if (!finishing_ && Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning)
       FinishPositioning(dialog_->Result());
     return kQsaOk;
