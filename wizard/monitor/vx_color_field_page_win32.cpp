@@ -90,11 +90,8 @@ bool AmongWindows(const std::vector<HWND>& windows, HWND window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
-// The dialogs and boxes (of the dialog class) the windows own that show,
-// handed to the frame: they stay when their owners go, and the frame gets
-// the keyboard when they end.  A modal one held its owner: it holds the
-// frame instead, which it lets go when it ends.
-void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
+// The thread's top-level windows that show, the one in front first.
+std::vector<HWND> ThreadWindowsShown() {
   std::vector<HWND> shown;
   EnumThreadWindows(
       GetCurrentThreadId(),
@@ -103,7 +100,15 @@ void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&shown));
-  for (HWND box : shown) {
+  return shown;
+}
+
+// The dialogs and boxes (of the dialog class) the windows own that show,
+// handed to the frame: they stay when their owners go, and the frame gets
+// the keyboard when they end.  A modal one held its owner: it holds the
+// frame instead, which it lets go when it ends.
+void HandOverBoxes(const std::vector<HWND>& windows, HWND frame) {
+  for (HWND box : ThreadWindowsShown()) {
     char kind[16] = {};
     GetClassNameA(box, kind, sizeof kind);
     const HWND owner = GetWindow(box, GW_OWNER);
@@ -165,6 +170,58 @@ bool VxUserClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
   return true;
 }
 
+namespace {
+
+// The thread's windows the window owns that show, the one in front first.
+std::vector<HWND> OwnedShown(HWND window) {
+  std::vector<HWND> owned;
+  for (HWND w : ThreadWindowsShown())
+    if (GetWindow(w, GW_OWNER) == window) owned.push_back(w);
+  return owned;
+}
+
+bool RaisedOrActivated(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATE) return LOWORD(wParam) != WA_INACTIVE;
+  return message == WM_WINDOWPOSCHANGED && !(reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER);
+}
+
+// The window laid in front of all others, on the screen too.  Wine
+// restacks a window on the screen only as it becomes the first in the
+// program's order: one first there already, which the screen shows under
+// the window that got the keyboard, is first laid under that window (which
+// the screen leaves as it is) and then in front.
+void LayInFront(HWND window, HWND under) {
+  constexpr UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(window, under, 0, 0, 0, 0, keep);
+  SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, keep);
+}
+
+// Asks a window over the screen to lay the windows it owns in front of it.
+UINT OwnedInFrontMessage() {
+  static const UINT message = RegisterWindowMessageA("VxOwnedInFront");
+  return message;
+}
+
+}  // namespace
+
+bool VxKeepOwnedInFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == OwnedInFrontMessage()) {
+    const std::vector<HWND> owned = OwnedShown(window);
+    for (auto w = owned.rbegin(); w != owned.rend(); ++w) LayInFront(*w, window);
+    return true;
+  }
+  if (RaisedOrActivated(message, wParam, lParam)) PostMessageA(window, OwnedInFrontMessage(), 0, 0);
+  return false;
+}
+
+bool VxOverScreenGone(std::initializer_list<TDialog*> windows) {
+  for (TDialog* window : windows) {
+    const HWND handle = LiveWindow(window);
+    if (handle && IsWindowVisible(handle) && QsaWindowShowsNowhere(handle)) return true;
+  }
+  return false;
+}
+
 bool VxBoxOverScreen(TDialog* window) {
   const HWND handle = LiveWindow(window);
   if (!handle || !IsWindowVisible(handle)) return false;
@@ -209,7 +266,12 @@ int32_t TVxMonitorColorFieldPage::ShowAndLocate() {
   return stopAsked_ || CloseWaiting() ? kVxLocateStopped : located;
 }
 
-bool TVxMonitorColorFieldPage::StopAsked() { return stopAsked_ || CloseWaiting(); }
+// The field gone from the screen while the instrument is located is a
+// close of it, which stops the page once the locating has returned.
+bool TVxMonitorColorFieldPage::StopAsked() {
+  if (VxOverScreenGone({this})) stopAsked_ = true;
+  return stopAsked_ || CloseWaiting();
+}
 
 // A close of the field among the messages that wait: its close box or
 // Alt+F4 (the system's close), Escape typed in it, or the dialog manager's
@@ -291,6 +353,7 @@ void TVxMonitorColorFieldPage::OnUserClose() {
 }
 
 INT_PTR TVxMonitorColorFieldPage::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxKeepOwnedInFront(GetHWND(), message, wParam, lParam)) return TRUE;
   if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxMonitorWizardPage::DialogProc(message, wParam, lParam);
 }

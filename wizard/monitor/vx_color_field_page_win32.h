@@ -131,12 +131,25 @@ void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows);
 // frame, which gets its own, asks as a quit does; the work goes on
 // meanwhile.  True when the message was one of those.
 bool VxUserClosesOverScreen(TDialog* window, UINT message, WPARAM wParam);
+// The windows a window over the screen owns that show (the indicator, a
+// box) laid in front of it again, in their order, once it has been raised
+// or made active: without a window manager, the window that gets the
+// keyboard (the field, as a box over it closes) is raised on the screen
+// over the windows it owns, which then stayed hidden under it.  Called
+// with each message of the window; true for its own message, which asks
+// for the laying once the activation has handed the keyboard on.
+bool VxKeepOwnedInFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A box or dialog lies in front of the window over the screen and holds it
 // (a modal one disables its owner), or a menu of the program is open over
 // it (File opened from it): the work shown there waits meanwhile, as the
 // box or the menu may cover the patch the instrument reads, and the menu
 // takes its keys and clicks at once, not after each reading.
 bool VxBoxOverScreen(TDialog* window);
+// One of the windows over the screen that show (null ones and those gone
+// passed over) is seen nowhere any more: another program destroyed its
+// window on the screen (QsaWindowShowsNowhere).  The work shown there ends
+// as its stop ends it.
+bool VxOverScreenGone(std::initializer_list<TDialog*> windows);
 
 // A colour field over the wizard's screen, linked to the page that opens it;
 // its owner is the page's owner, the main wizard window.  Null (nothing

@@ -225,9 +225,21 @@ int32_t TVxMonitorMeasuringPage::UnsavedWork() const { return IsBusy() ? kVxMeas
 
 bool TVxMonitorMeasuringPage::DelayPassed() const { return VxTickCount() - startTime_ >= startDelay_; }
 
+// A window over the screen that another program took off the screen stops
+// the work as the indicator's stop does; the windows go at once (a
+// pre-calibration's stop keeps them while it gives the monitor back), so
+// that the stop comes once.
+bool TVxMonitorMeasuringPage::StoppedAsWindowGone() {
+  if (!VxOverScreenGone({indicator_, patchWindow_})) return false;
+  QsaSendCommand(this, kVxCmdIndicatorStop, 0);
+  HideWindows();
+  return true;
+}
+
 // No patch is measured while a box or dialog lies in front of the colour
 // field: it may cover the patch.
 QsaStatus TVxMonitorMeasuringPage::OnTimer(TQsaEvent* event) {
+  if (StoppedAsWindowGone()) return kQsaOk;
   if (VxBoxOverScreen(Alive(patchWindow_) ? patchWindow_ : nullptr)) return kQsaOk;
   return TVxMonitorWizardPage::OnTimer(event);
 }
@@ -487,6 +499,7 @@ QsaStatus TVxMonitorMeasuringPage::HandleCommand(TQsaEvent* event, int32_t comma
       ShowProgress();
       return kQsaOk;
     case kVxCmdCalibratorMeasure:
+      if (StoppedAsWindowGone()) return kQsaCancelled;
       return parameter ? MeasureRequestedColor(reinterpret_cast<TVxCalibratorMeasureRequest*>(parameter))
                        : kQsaBadArgument;
     default:

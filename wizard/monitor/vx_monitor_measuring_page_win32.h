@@ -105,6 +105,7 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   QsaStatus MeasureRequestedColor(TVxCalibratorMeasureRequest* request);
   void ShowColour(QsaRGB colour);
   void HideCursorOverField();
+  bool StoppedAsWindowGone();
   QsaStatus ShowAndTriggerTestChartPatch();
   QsaStatus ReadTestChartPatch();
   QsaStatus StoreCalibrationAndOptimise();

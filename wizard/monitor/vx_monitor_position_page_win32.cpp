@@ -131,6 +131,7 @@ void TVxPilotPosDlg::OnUserClose() {
 }
 
 INT_PTR TVxPilotPosDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (VxKeepOwnedInFront(GetHWND(), message, wParam, lParam)) return TRUE;
   if (VxUserClosesOverScreen(this, message, wParam)) return TRUE;
   return TVxPositioningDlg::DialogProc(message, wParam, lParam);
 }
@@ -285,6 +286,8 @@ QsaStatus TVxMonitorPositionVxPage::OnDraw(TQsaEvent* event) {
 
 QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
   if (Projector()) {
+    // The picture or the indicator gone from the screen is their stop.
+    if (!finishing_ && VxOverScreenGone({indicator_, dialog_})) Stop(0);
     if (!finishing_ && Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning)
       FinishPositioning(dialog_->Result());
     return kQsaOk;

@@ -29,10 +29,12 @@ Exit code 0 when every row held, 1 otherwise.
 """
 import argparse
 import contextlib
+import ctypes
 import os
 import re
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -76,7 +78,8 @@ PRESET_NOT_BACK = ("The monitor could not be put back into its colour preset \"6
 # Control let go first), "menu" (File > Quit opened with Alt+F; both keys
 # pressed in the measuring window in front), "indicator" (the small
 # measuring window closed), "field" (the window over the whole screen
-# closed), "request" (a plain WM_CLOSE posted to the frame, as "End task"
+# closed), "destroyed" (that window's X window destroyed by another X
+# client, which Wine does not tell as a close), "request" (a plain WM_CLOSE posted to the frame, as "End task"
 # and taskkill do), "session" (the session's query and end, as Windows
 # sends them), "taskkill" (WM_CLOSE posted to every top-level window of the
 # program, as taskkill without /f does, answered No, then again, Yes),
@@ -95,7 +98,9 @@ ROWS = {
         ("monitor-easy", "measuring", "third-patch", "session", MEASURING_LOST),
         # taskkill without /f closes every window of the program: the
         # windows over the screen leave the work alone, and the frame asks;
-        # No keeps the measuring going, Yes (at the next taskkill) ends.
+        # No keeps the measuring going, the indicator in front of the colour
+        # field on the screen (which has no window manager here), Yes (at
+        # the next taskkill) ends.
         ("monitor-easy", "measuring", "third-patch", "taskkill", [MEASURING_LOST, MEASURING_LOST]),
         # The menu bar under the colour field is left with one Escape, and
         # a question the session's end asks has the keyboard.
@@ -131,6 +136,13 @@ ROWS = {
         # closing it in turn; each close a stop, then File > Quit.
         ("projector", "positioning", "stepped", "field", None),
         ("monitor-easy", "measuring", "stepped", "field", None),
+        # The window over the screen destroyed on the screen by another X
+        # client (its X window, not a close sent to it): a stop as its close
+        # is, for the projector's picture, the colour field and the
+        # pre-calibration, which gives the monitor back.
+        ("projector", "positioning", "plain-colours", "destroyed", None),
+        ("monitor-easy", "measuring", "third-patch", "destroyed", None),
+        ("monitor", "pre-calibration", "first-reading", "destroyed", None),
     ],
     "print": [
         # Printing is one call: the close waits for it, whenever it comes.
@@ -156,7 +168,8 @@ HOWS = {"close": ("", "close button"), "quit": (":quit", "File > Quit"), "keys":
         "indicator": (":indicator", "small measuring window closed"),
         "field": (":field", "window over the screen closed"), "menu": (":menu", "File > Quit by Alt+F"),
         "menu-escape": (":menu-escape", "Alt+F, Escape, Control+Q"),
-        "session-wait": (":session-wait", "the session's end, its wait cancelled by keyboard")}
+        "session-wait": (":session-wait", "the session's end, its wait cancelled by keyboard"),
+        "destroyed": (":destroyed", "X window over the screen destroyed")}
 # The ways typed on the screen's keyboard by the road's hand, as a user
 # types, with a window manager handing the keyboard on as on a desktop.
 KEYBOARD_HOWS = ("menu-escape", "session-wait")
@@ -280,6 +293,50 @@ def typed_on_screen(windows, folder):
             manager.wait()
 
 
+def destroy_x_window(display, number):
+    """The X window destroyed on the display, as another X client may."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise RuntimeError("cannot open the display " + display)
+    x11.XDestroyWindow(connection, number)
+    x11.XCloseDisplay(connection)
+
+
+@contextlib.contextmanager
+def x_windows_destroyed(windows, folder):
+    """A hand outside Wine that destroys the X window whose number the road
+    program writes into the folder's destroy.wanted (as another X client
+    does), then renames the file to destroy.done."""
+    wanted, done = os.path.join(folder, "destroy.wanted"), os.path.join(folder, "destroy.done")
+    for name in (wanted, done):
+        if os.path.exists(name):
+            os.remove(name)
+    stop = threading.Event()
+
+    def serve():
+        while not stop.wait(0.1):
+            if os.path.exists(wanted):
+                with open(wanted) as f:
+                    number = f.read().strip()
+                destroy_x_window(wine_session.display(windows), int(number))
+                os.replace(wanted, done)
+
+    hand = threading.Thread(target=serve, daemon=True)
+    hand.start()
+    os.environ["VXPILOT_ROAD_DESTROY"] = "Z:" + folder
+    try:
+        yield
+    finally:
+        os.environ.pop("VXPILOT_ROAD_DESTROY", None)
+        stop.set()
+        hand.join()
+
+
 def run_row(windows, work, row):
     road, step, moment, how, question = row
     label = "%s, %s, %s (%s)" % (road, step, moment, HOWS[how][1])
@@ -299,7 +356,9 @@ def run_row(windows, work, row):
         os.environ.pop("VMONITOR_PANEL", None)
         if panel:
             os.environ["VMONITOR_PANEL"] = panel
-        with typed_on_screen(windows, folder) if how in KEYBOARD_HOWS else contextlib.nullcontext():
+        hand = (typed_on_screen(windows, folder) if how in KEYBOARD_HOWS else
+                x_windows_destroyed(windows, folder) if how == "destroyed" else contextlib.nullcontext())
+        with hand:
             code = print_road.run_road(windows, road, folder, settings, "Closing Road.icm", None,
                                        program="vxpilot_display_roads.exe", extra=close_at, output=lines)
     else:

@@ -397,7 +397,8 @@ const std::map<std::string, Closing::How> kHowWords = {{"", Closing::kCloseButto
                                                        {"session", Closing::kSessionEnd},
                                                        {"taskkill", Closing::kEveryWindow},
                                                        {"menu-escape", Closing::kMenuEscaped},
-                                                       {"session-wait", Closing::kSessionWaitCancelled}};
+                                                       {"session-wait", Closing::kSessionWaitCancelled},
+                                                       {"destroyed", Closing::kScreenWindowDestroyed}};
 const char* const kHowTexts[] = {"with the close button",
                                  "through File > Quit",
                                  "with Control+Q",
@@ -408,7 +409,8 @@ const char* const kHowTexts[] = {"with the close button",
                                  "ending the session",
                                  "with WM_CLOSE to every window, as taskkill does",
                                  "with Control+Q after the File menu opened with Alt+F and closed with Escape",
-                                 "ending the session, its wait cancelled by Escape, then with Control+Q"};
+                                 "ending the session, its wait cancelled by Escape, then with Control+Q",
+                                 "destroying the X window of the window over the whole screen from outside"};
 // The title of the box in which Wine's wineboot waits for a program that
 // has not answered the session's end yet.
 constexpr char kSessionWaitTitle[] = "Waiting for Program";
@@ -418,6 +420,19 @@ bool CoversScreen(HWND window) {
   GetWindowRect(window, &r);
   return r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
          r.bottom >= GetSystemMetrics(SM_CYSCREEN);
+}
+
+// The screen shows the window in front of the window over the whole
+// screen: at most half of its area has the colour the screen shows just
+// beside it, on that window (which lies under it there, away from the
+// patch).  Hidden under it, all of its area would.
+bool ShownOverField(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int x = r.left > 8 ? r.left - 8 : r.right + 8, y = (r.top + r.bottom) / 2;
+  const std::vector<uint32_t> beside = ScreenPixels(RECT{x, y, x + 1, y + 1}), shown = ScreenPixels(r);
+  if (beside.empty() || shown.empty()) return false;
+  return std::count(shown.begin(), shown.end(), beside.front()) * 2 <= std::ptrdiff_t(shown.size());
 }
 
 INPUT Key(WORD key, DWORD flags) {
@@ -592,20 +607,40 @@ bool Driver::TypeKeys(HWND window, const std::vector<WORD>& keys, const std::str
   return true;
 }
 
+bool Driver::DestroyOnScreen(HWND window) {
+  const char* folder = std::getenv("VXPILOT_ROAD_DESTROY");
+  if (!folder || !*folder) return Fail("no hand outside Wine to destroy an X window (VXPILOT_ROAD_DESTROY)");
+  const std::string part = std::string(folder) + "\\destroy.part", wanted = std::string(folder) + "\\destroy.wanted",
+                    done = std::string(folder) + "\\destroy.done";
+  DeleteFileA(done.c_str());
+  FILE* file = std::fopen(part.c_str(), "w");
+  if (!file) return Fail("cannot ask for the X window to be destroyed (" + part + ")");
+  std::fputs(std::to_string(XWindowOf(window)).c_str(), file);
+  std::fclose(file);
+  if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return Fail("cannot ask for the X window to be destroyed (" + wanted + ")");
+  if (!WaitFor([&] { return FileExists(done); }, 60, "the X window destroyed from outside")) return false;
+  Log("the X window of the window over the whole screen destroyed from outside");
+  return true;
+}
+
 // Alt+F4 for the small window; the window over the whole screen has no
 // close box of its own in sight: its close comes from the window manager.
 bool Driver::CloseMeasuringWindow(Closing::How how, const std::function<bool()>& stopped) {
-  const bool wholeScreen = how == Closing::kScreenWindow;
+  const bool wholeScreen = how == Closing::kScreenWindow || how == Closing::kScreenWindowDestroyed;
   const std::string what = wholeScreen ? "the window over the whole screen" : "the small measuring window";
   const std::vector<HWND> shown = MeasuringWindows();
   const auto found = std::find_if(shown.begin(), shown.end(), [&](HWND w) { return CoversScreen(w) == wholeScreen; });
   if (found == shown.end()) return Fail("no " + what + " to close (" + std::to_string(shown.size()) + " shown)");
   HWND window = *found;
   Snapshot("closing_window", GetDesktopWindow());
-  if (wholeScreen)
+  if (how == Closing::kScreenWindowDestroyed) {
+    if (!DestroyOnScreen(window)) return false;
+  } else if (wholeScreen) {
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  else if (!PressKeys(window, {VK_MENU, VK_F4}, "Alt+F4"))
+  } else if (!PressKeys(window, {VK_MENU, VK_F4}, "Alt+F4")) {
     return false;
+  }
   // What the failure tells is read when it comes, not as the wait starts.
   if (!WaitUntil([&] { return MeasuringWindows().empty() && stopped(); }, 120000))
     return Fail("the close of " + what + " did not stop the work as its stop does within 120 s: " +
@@ -634,6 +669,15 @@ bool Driver::CloseEveryWindow(const std::function<bool()>& reached, const std::f
   if (stopped() || MeasuringWindows().size() != shown)
     return Fail("the work stopped after WM_CLOSE to every window, answered No (" +
                 std::to_string(MeasuringWindows().size()) + " of " + std::to_string(shown) + " measuring windows shown)");
+  // The box closed gives the keyboard back to the window over the whole
+  // screen, which must not lie over the small one from then on.
+  const auto smallInFront = [&] {
+    for (HWND w : MeasuringWindows())
+      if (!CoversScreen(w) && !ShownOverField(w)) return false;
+    return true;
+  };
+  if (!WaitFor(smallInFront, 30, "the small measuring window in front on the screen after the question answered No"))
+    return false;
   Log("the work went on after WM_CLOSE to every window, answered No");
   Snapshot("closing_went_on", GetDesktopWindow());
   PostCloseToEveryWindow();

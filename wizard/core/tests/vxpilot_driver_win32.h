@@ -102,11 +102,13 @@ class ScreenProfile {
 // program with Escape, and answers the program's question by keys alone
 // (its default button focused, Tab to Yes, Return), then quits with
 // Control+Q.  The keys of these two are typed on the screen's keyboard
-// (TypeKeys).  Empty: the road goes through.
+// (TypeKeys).  "STEP:MOMENT:destroyed" has the window over the whole
+// screen's X window destroyed from outside Wine (DestroyOnScreen), which
+// must stop the work as its close does.  Empty: the road goes through.
 struct Closing {
   enum How {
     kCloseButton, kFileQuit, kShortcut, kSmallWindow, kScreenWindow, kMenuKeys, kCloseRequest, kSessionEnd, kEveryWindow,
-    kMenuEscaped, kSessionWaitCancelled
+    kMenuEscaped, kSessionWaitCancelled, kScreenWindowDestroyed
   };
   std::string step, moment;
   How how = kCloseButton;
@@ -115,7 +117,7 @@ struct Closing {
   // Whether the road stops at this step.
   bool At(const std::string& where) const { return !step.empty() && step == where; }
   // Whether a measuring window is closed (a stop) before the program.
-  bool ClosesWindow() const { return how == kSmallWindow || how == kScreenWindow; }
+  bool ClosesWindow() const { return how == kSmallWindow || how == kScreenWindow || how == kScreenWindowDestroyed; }
   // Whether the road must know the state after a stop.
   bool KnowsStop() const { return ClosesWindow() || how == kEveryWindow; }
 };
@@ -191,6 +193,12 @@ class Driver {
   // user looks before typing; fails when it does not within 30 s.  Without
   // that hand, as PressKeys gives them to the window.
   bool TypeKeys(HWND window, const std::vector<WORD>& keys, const std::string& what);
+  // The window's X window destroyed from outside Wine, as another X client
+  // (a tool's "close") destroys it: asked through the folder
+  // VXPILOT_ROAD_DESTROY names, in which the closing table's hand takes
+  // the X window's number from "destroy.wanted", destroys it and renames
+  // the file to "destroy.done".
+  bool DestroyOnScreen(HWND window);
   // The program's window that has the keyboard focus (null: none).
   HWND Focus() const;
   // Control+Q as the keyboard gives it to the front window, Control let
