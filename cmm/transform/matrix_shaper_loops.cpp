@@ -97,7 +97,9 @@ constexpr LabFTable kSharedLabFTable = MakeLabFTable();
 
 const LabFTable& SharedLabFTable() { return kSharedLabFTable; }
 
-float Clamped(float x, const QsaOctaveTable& t) { return std::min(std::max(x, t.lowest), 1.0f); }
+// Within the table's octaves; a light that is no number (from a matrix of
+// a profile's unbounded colorants) takes the lowest.
+float Clamped(float x, const QsaOctaveTable& t) { return x >= t.lowest ? std::min(x, 1.0f) : t.lowest; }
 
 uint8_t Code(const QsaMatrixShaper& s, int o, float x) {
   const uint32_t bits = QsaFloatBits(Clamped(x, s.octaves[o]));
