@@ -207,6 +207,12 @@ uint32_t StartBits(const QsaOctaveTable& t, size_t b) { return uint32_t(((t.base
 
 double BucketStart(const QsaOctaveTable& t, size_t b) { return QsaFloatFromBits(StartBits(t, b)); }
 
+// The least single-precision value at or above x.
+float FloatAtOrAbove(double x) {
+  const float at = float(x);
+  return double(at) < x ? std::nextafter(at, 2.0f) : at;
+}
+
 // Where a destination curve that is flat at its foot (an extended-range
 // or log encoding) starts to rise: the last word whose light is the
 // curve's lowest.  A light at that level or below is given that word, as
@@ -236,6 +242,22 @@ uint32_t TopFrom(const QsaCurveSet* curve) {
   return lo;
 }
 
+// The light at k - 0.5 codes, or where the curve jumps up between that
+// and k (from a flat foot) the light of the first word past the jump:
+// a light below it stays on the foot, as the other engine's inverse
+// keeps it.
+double Threshold(const QsaCurveSet* curve, int k) {
+  const double below = QsaTrcEvaluate(curve, (k - 1) / 255.0), half = QsaTrcEvaluate(curve, (k - 0.5) / 255);
+  if (half > below) return half;
+  uint32_t lo = uint32_t(std::ceil((k - 0.5) * 257)), hi = uint32_t(257 * k);
+  while (lo < hi) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (QsaTrcEvaluate(curve, mid / 65535.0) > below) hi = mid;
+    else lo = mid + 1;
+  }
+  return QsaTrcEvaluate(curve, lo / 65535.0);
+}
+
 // The linear light from which the destination code is k, 1 <= k <= 255:
 // the curve at k - 0.5 codes (none beyond, nor before its foot ends);
 // false unless they rise below the curve's top.
@@ -245,7 +267,7 @@ bool CodeThresholds(const QsaCurveSet* curve, double (&thresholds)[258]) {
   thresholds[0] = -std::numeric_limits<double>::infinity();
   thresholds[256] = thresholds[257] = std::numeric_limits<double>::infinity();
   for (int k = 1; k <= 255; ++k) {
-    thresholds[k] = k <= from ? -std::numeric_limits<double>::infinity() : QsaTrcEvaluate(curve, (k - 0.5) / 255);
+    thresholds[k] = k <= from ? -std::numeric_limits<double>::infinity() : Threshold(curve, k);
     const bool flatTop = thresholds[k] >= top && thresholds[k] == thresholds[k - 1];
     if (k > from + 1 && !(thresholds[k] > thresholds[k - 1]) && !flatTop) return false;
   }
@@ -255,9 +277,7 @@ bool CodeThresholds(const QsaCurveSet* curve, double (&thresholds)[258]) {
 // The entry of a bucket whose first code is code and whose code is one
 // higher from threshold on when that lies inside (see QsaOctaveTable).
 uint32_t CodeEntry(uint32_t startBits, int code, double threshold, bool inside) {
-  float at = float(threshold);
-  if (double(at) < threshold) at = std::nextafter(at, 2.0f);
-  const uint32_t step = inside ? QsaFloatBits(at) - startBits : 0x10000;
+  const uint32_t step = inside ? QsaFloatBits(FloatAtOrAbove(threshold)) - startBits : 0x10000;
   return (uint32_t(code) << 16) + 0x10000 - step - startBits;
 }
 
@@ -295,18 +315,23 @@ float InteriorFlatLevel(const QsaCurveSet* curve) {
     if (j - i > longest && t[i] > t[0] && t[i] < t[n - 1]) longest = j - i, level = t[i];
     i = j + 1;
   }
-  float at = float(level);
-  return double(at) < level ? std::nextafter(at, 2.0f) : at;
+  return FloatAtOrAbove(level);
 }
 
 // Words at the start and end of each bucket; a flat run's level on an
-// edge (see kQsaWordShift).
+// edge (see kQsaWordShift), or else the first rising word's light after a
+// flat foot: a light below it stays on the foot, as the other engine's
+// inverse keeps it, however far a curve jumps up from there.
 void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* words) {
   const double from = RisingFrom(curve), to = TopFrom(curve);
   *t = Octaves(QsaTrcEvaluate(curve, (from + 0.5) / 65535), 60, kQsaWordShift);
-  const float edge = InteriorFlatLevel(curve);
+  const double risen = QsaTrcEvaluate(curve, std::min(from + 1, 65535.0) / 65535);
+  float edge = InteriorFlatLevel(curve);
+  if (edge == 0 && from > 0) edge = FloatAtOrAbove(risen);
   if (edge >= t->lowest) t->nudge = (0u - QsaFloatBits(edge)) & ((1u << t->shift) - 1);
-  const auto word = [&](double x) { return float(QsaClamp(65535 * QsaTrcInverse(curve, std::min(x, 1.0)), from, to)); };
+  const auto word = [&](double x) {
+    return float(x < risen ? from : QsaClamp(65535 * QsaTrcInverse(curve, std::min(x, 1.0)), from, to));
+  };
   const size_t n = Buckets(*t);
   words->resize(2 * n);
   for (size_t b = 0; b < n; ++b) {
@@ -366,13 +391,12 @@ bool CodeTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
   return false;
 }
 
-bool OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
-  if (s->bytes == 1 && !s->fromLab && !CodeTables(out, s)) return false;
-  for (int o = 0; o < 3 && (s->bytes == 2 || s->fromLab); ++o)
+void OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
+  s->widened = s->bytes == 1 && !s->fromLab && !CodeTables(out, s);
+  for (int o = 0; o < 3 && (s->bytes == 2 || s->fromLab || s->widened); ++o)
     WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
   ShareEqualTables(s->codeStore, s->codes);
   ShareEqualTables(s->wordStore, s->words);
-  return true;
 }
 
 // The D50 white of the PCS over 0..1.
@@ -472,13 +496,13 @@ QsaStatus QsaMatrixShaperNew(const QsaColorWorld* world, QsaLutTransform* lut, Q
   return MakeShaper(out, [&](QsaMatrixShaper* s) {
     s->bytes = int(lut->bytesPerChannel);
     s->inputChannels = 3;
-    if (s->bytes == 1) {
+    OutputTables(OuterModel(world, false), s);
+    if (s->bytes == 1 && !s->widened) {
       ShareTables(OuterModel(world, true), f, s);
     } else {
       LightTables(world->steps[0], 3, s);
       Columns(f, s);
     }
-    if (!OutputTables(OuterModel(world, false), s)) return false;
     FillGrid(lut, f);
     return true;
   });
@@ -543,7 +567,8 @@ QsaStatus QsaMatrixShaperFromLabNew(const QsaColorWorld* world, uint16_t bytes, 
     s->inputChannels = 3;
     s->fromLab = true;
     Columns(f, s);
-    return OutputTables(&model, s);
+    OutputTables(&model, s);
+    return true;
   });
 }
 

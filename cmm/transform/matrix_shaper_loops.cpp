@@ -535,9 +535,10 @@ void SixteenBitLabSse2(const QsaMatrixShaper& s, const uint16_t* in, uint16_t* o
 template <typename T>
 using ShaperLoop = void (*)(const QsaMatrixShaper&, const T*, T*, int32_t, Steps);
 
-// 8-bit pixels of the Lab ways through their 16-bit loop, a few hundred
-// at a time: each byte b in the word 257 b (as the 8-bit encodings of RGB
-// and Lab read it), each word out the nearest code.
+// 8-bit pixels of the Lab ways and of a widened shaper through their
+// 16-bit loop, a few hundred at a time: each byte b in the word 257 b (as
+// the 8-bit encodings of RGB and Lab read it), each word out the nearest
+// code.
 template <ShaperLoop<uint16_t> Loop>
 void Widened(const QsaMatrixShaper& s, const uint8_t* in, uint8_t* out, int32_t n, Steps step) {
   constexpr int32_t kChunk = 256;
@@ -579,6 +580,7 @@ ShaperLoop<uint16_t> SixteenBitLoop(const QsaMatrixShaper& s) {
 ShaperLoop<uint8_t> EightBitLoop(const QsaMatrixShaper& s) {
   if (s.fromLab)
     return ChooseShaperLoop<uint8_t>(Widened<SixteenBitFromLabScalar>, Widened<SixteenBitFromLabSse2>);
+  if (s.widened) return ChooseShaperLoop<uint8_t>(Widened<SixteenBitScalar>, Widened<SixteenBitSse2>);
   if (!s.lab) return ChooseShaperLoop<uint8_t>(EightBitScalar, EightBitSse2);
   if (s.inputChannels == 1)
     return ChooseShaperLoop<uint8_t>(Widened<SixteenBitLabScalar<1>>, Widened<SixteenBitLabSse2<1>>);
@@ -614,7 +616,10 @@ bool QsaMatrixShaperOutputCodes(const QsaMatrixShaper* shaper, QsaLutTransform* 
   QsaLutFreePlan(lut);
   auto* codes = static_cast<uint8_t*>(lut->outputTables);
   for (int o = 0; o < 3; ++o)
-    for (uint32_t w = 0; w < 65536; ++w) codes[size_t(o) * 65536 + w] = Code(*shaper, o, float(w) / 65535.0f);
+    for (uint32_t w = 0; w < 65536; ++w) {
+      const float x = float(w) / 65535.0f;
+      codes[size_t(o) * 65536 + w] = shaper->widened ? QsaNearestCode(Word(*shaper, o, x)) : Code(*shaper, o, x);
+    }
   lut->hasOutputTables = 1;
   return true;
 }

@@ -50,6 +50,10 @@ struct QsaMatrixShaper {
   // Y and Z over the D50 white's, the matrix below linear light (the
   // white in its columns), and the octave tables the words (no curves).
   bool fromLab;
+  // 8-bit RGB sources into a destination whose codes no code table holds
+  // (a curve with a flat run inside): through the 16-bit tables below, as
+  // the Lab ways' 8-bit pixels go.
+  bool widened;
   std::unique_ptr<QsaLightTable> lightStore[3];
   const QsaLightTable* light[3];
   // 8-bit sources: per channel and byte value the channel's share of the

@@ -653,3 +653,97 @@ TEST(LcmsMatrixPairs, ScaledIntentsAreAsExactAsTheOtherEngines) {
               "engine's error plus one code\n",
               cases.size(), passed);
 }
+
+namespace {
+
+// A tone curve of 256 entries: a gamma of 2.2 held flat from 0.4 to 0.6
+// of the input, rising to 1 again after it.
+cmsToneCurve* FlatInside() {
+  const double low = std::pow(0.4, 2.2), high = std::pow(0.6, 2.2);
+  float values[256];
+  for (int i = 0; i < 256; ++i) {
+    const double x = i / 255.0, v = std::pow(x, 2.2);
+    values[i] = float(x < 0.4 ? v : x <= 0.6 ? low : low + (v - high) * (1 - low) / (1 - high));
+  }
+  return cmsBuildTabulatedToneCurveFloat(nullptr, 256, values);
+}
+
+// The colours of a grid of 16 codes a channel, 0 and the top among them.
+std::vector<int> GridCodes(int top) {
+  std::vector<int> codes;
+  for (int r = 0; r < 16; ++r)
+    for (int g = 0; g < 16; ++g)
+      for (int b = 0; b < 16; ++b)
+        for (int v : {r, g, b}) codes.push_back(v * 17 * (top / 255));
+  return codes;
+}
+
+// The words of the other engine's exact evaluation of the colours (in
+// doubles, no optimisation), each channel clipped to the destination's
+// range: the colours a conversion that clips per pixel shows.
+std::vector<int> ExactClippedWords(const QsaLcmsPair& pair, const std::vector<double>& in) {
+  cmsHTRANSFORM exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_RGB_DBL,
+                                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+  std::vector<double> out(in.size());
+  cmsDoTransform(exact, in.data(), out.data(), cmsUInt32Number(in.size() / 3));
+  cmsDeleteTransform(exact);
+  std::vector<int> words(out.size());
+  for (size_t i = 0; i < out.size(); ++i) words[i] = int(std::lround(std::clamp(out[i], 0.0, 1.0) * 65535));
+  return words;
+}
+
+// How much further from the colour the exact evaluation clipped per pixel
+// shows ours shows a grid colour than the other engine's own transform
+// does, at most, and where.
+std::string ShownFurther(const PairCase& c, double* furthest) {
+  const Engines e(c);
+  if (!e.Trouble().empty()) return e.Trouble();
+  const Destination d(c.to);
+  const int top = c.sixteen ? 65535 : 255;
+  const std::vector<int> codes = GridCodes(top);
+  std::vector<double> in(codes.size());
+  for (size_t i = 0; i < codes.size(); ++i) in[i] = double(codes[i]) / top;
+  const std::vector<int> exact = ExactClippedWords(e.pair, in);
+  std::vector<int> ours, theirs;
+  if (!OursOf(e.ours, codes, c.sixteen, &ours)) return "our transform failed";
+  TheirsOf(e.theirs, codes, c.sixteen, &theirs);
+  size_t at = 0;
+  *furthest = 0;
+  for (size_t k = 0; k < codes.size(); k += 3) {
+    const cmsCIELab clipped = d.Colour(&exact[k], 65535), mine = d.Colour(&ours[k], top);
+    const cmsCIELab other = d.Colour(&theirs[k], top);
+    const double further = cmsCIE2000DeltaE(&clipped, &mine, 1, 1, 1) - cmsCIE2000DeltaE(&clipped, &other, 1, 1, 1);
+    if (further > *furthest) *furthest = further, at = k;
+  }
+  char where[160];
+  std::snprintf(where, sizeof where, "at %d/%d/%d: ours %d/%d/%d, theirs %d/%d/%d, exact %d/%d/%d", codes[at],
+                codes[at + 1], codes[at + 2], ours[at], ours[at + 1], ours[at + 2], theirs[at], theirs[at + 1],
+                theirs[at + 2], exact[at], exact[at + 1], exact[at + 2]);
+  return where;
+}
+
+}  // namespace
+
+// Destinations whose tone curves hold a flat run: one the curve jumps up
+// from at its foot (a raised black after a flat toe, which puts black's
+// light inside the run), one flat inside.  From sRGB (whose primaries
+// they share, so that colours with a channel at 0 land a little below 0
+// or above it) and from P3 (whose colours beyond them are clipped),
+// relative, at 8 and 16 bits: every colour of a grid, held or clipped,
+// shows as near the colour of the other engine's exact evaluation,
+// clipped per pixel, as that engine's own transform shows it, within 0.5
+// CIEDE2000.
+TEST(LcmsMatrixPairs, DestinationsWithFlatRunsShowEveryColourAsTheOtherEngineDoes) {
+  const double jump[7] = {2.4, 0.9788, 0, 0, 0.1, 0.05, 0};  // (a x + b)^g + e from d on (to 1), c x + f below
+  const std::string jumping = MadeProfile("qsa_flat_foot_jump.icc", kRec709,
+                                          cmsBuildParametricToneCurve(nullptr, 5, jump), cmsSigDisplayClass, 4.3);
+  const std::string inside = MadeProfile("qsa_flat_inside.icc", kRec709, FlatInside(), cmsSigDisplayClass, 2.1);
+  const std::string p3 = MadeProfile("qsa_flat_source_p3.icc", kP3, cmsBuildGamma(nullptr, 2.2), cmsSigInputClass, 2.1);
+  for (const std::string& from : {std::string(kSrgb), p3})
+    for (const std::string& to : {jumping, inside})
+      for (bool sixteen : {false, true}) {
+        double furthest = 0;
+        const std::string where = ShownFurther(PairCase{from, to, sixteen, kQsaIntentRelative}, &furthest);
+        EXPECT_LE(furthest, 0.5) << Name(from) << " -> " << Name(to) << (sixteen ? " 16-bit " : " 8-bit ") << where;
+      }
+}
