@@ -357,13 +357,16 @@ void MeasureWindow::JudgeLoss() {
 
 // What the window manager says of the window now comes first: rolled up,
 // on a desktop not shown, minimised (a window manager may call the other
-// two minimised as well), moved; then what was seen, a screen that showed
-// something else told as a window over the patch where one lies there.
+// two minimised as well); then a window no longer shown at all (hidden by
+// another program: the window manager lets it go, which moves it), moved;
+// then what was seen, a screen that showed something else told as a window
+// over the patch where one lies there.
 StopCause MeasureWindow::CauseOf(StopCause seen) const {
   const FrameState frame = changes_.State(*this);
   if (frame.rolledUp) return StopCause::RolledUp;
   if (frame.otherDesktop) return StopCause::OtherDesktop;
   if (isMinimized() || frame.minimised) return StopCause::Minimised;
+  if (!isVisible() || !windowHandle() || !windowHandle()->isExposed()) return StopCause::ColoursOffScreen;
   if (!patchPlace_.isNull() && PatchPlace() != patchPlace_) return StopCause::WindowMoved;
   if (seen == StopCause::PatchNotShown && changes_.CoveredNow()) return StopCause::Covered;
   return seen;

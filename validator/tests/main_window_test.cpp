@@ -29,6 +29,7 @@
 #include "validator/tests/covered_reading.h"
 #include "validator/tests/history_faults.h"
 #include "validator/tests/managed_screen.h"
+#include "validator/tests/other_client.h"
 #include "validator/tests/test_profiles.h"
 #include "validator/tests/validator_fixture.h"
 
@@ -376,8 +377,9 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
 // them (over a tenth of its integration time), and is stopped with its
 // Stop button, Escape, its title bar's close button or minimised just
 // after it has shown the first reference colour.  On a screen with a
-// window manager it is also minimised there, moved, rolled up to its title
-// bar, sent to another desktop or another desktop is shown, or a window
+// window manager it is also minimised there, hidden by another program,
+// moved, rolled up to its title bar, sent to another desktop or another
+// desktop is shown, or a window
 // kept on top or a frameless popup comes over its patch area, just before
 // it shows that colour (or, once more, just after the last colour was
 // read), once the screen shows the change: the colours are no longer where
@@ -460,6 +462,12 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
          ManagedScreen::Await([&] { return !measure.windowHandle()->isExposed(); });
        },
        otherDesktop, true},
+      {"hidden by another program",
+       [](MeasureWindow& measure) {
+         OtherClient().Unmap(uint32_t(measure.winId()));
+         ManagedScreen::Await([&] { return !measure.windowHandle()->isExposed(); });
+       },
+       offScreen("minimised, hidden or covered"), true},
       {"moved",
        [](MeasureWindow& measure) {
          const QPoint before = measure.pos();

@@ -474,13 +474,17 @@ TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
     return outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy;
   };
   const RunOutcome alone = RunCovered(std::nullopt);
-  if (!busy(alone)) EXPECT_EQ(alone.state, RunState::Finished) << "stopped: " << int(alone.stop);
+  if (!busy(alone)) {
+    EXPECT_EQ(alone.state, RunState::Finished) << "stopped: " << int(alone.stop);
+  }
   const int stored = Rows("MeasureSequence");
   EXPECT_EQ(stored, busy(alone) ? 0 : 1);
   const RunOutcome covered = RunCovered(
       CoveredReading{CoverKind::Popup, kMiddlePatch, CoverStart::DuringReading, milliseconds(50)}, ExpectOutcomeBoxFits);
   EXPECT_EQ(covered.state, RunState::Stopped);
-  if (!busy(covered)) EXPECT_EQ(int(covered.stop), int(StopCause::Covered));
+  if (!busy(covered)) {
+    EXPECT_EQ(int(covered.stop), int(StopCause::Covered));
+  }
   EXPECT_EQ(Rows("MeasureSequence"), stored);
   if (busy(alone) || busy(covered)) std::cout << "too busy to watch the patch at this scale" << std::endl;
 }

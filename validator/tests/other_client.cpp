@@ -98,3 +98,8 @@ void OtherClient::Destroy(uint32_t window) {
   xcb_destroy_window(connection_, window);
   Sync();
 }
+
+void OtherClient::Unmap(uint32_t window) {
+  xcb_unmap_window(connection_, window);
+  Sync();
+}

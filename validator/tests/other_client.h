@@ -32,6 +32,8 @@ class OtherClient {
   // Moves and resizes the window.
   void Place(uint32_t window, const QRect& at);
   void Destroy(uint32_t window);
+  // Unmaps a window of any program, as a program that hides it does.
+  void Unmap(uint32_t window);
 
  private:
   void Sync();
