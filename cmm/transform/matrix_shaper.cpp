@@ -342,7 +342,8 @@ void WordTable(const QsaCurveSet* curve, QsaOctaveTable* t, std::vector<float>* 
     last = word(end == double(edge) ? double(std::nextafter(edge, 0.0f)) : end);
     // A bucket across 1 (a nudged one) reaches the top's word at 1, its
     // fraction of the bucket's bit patterns.
-    if (start < 1 && end > 1) last = float(first + (word(1) - first) / ((QsaFloatBits(1.0f) - StartBits(*t, b)) * std::ldexp(1.0, -t->shift)));
+    const double toOne = (QsaFloatBits(1.0f) - StartBits(*t, b)) * std::ldexp(1.0, -t->shift);
+    if (start < 1 && end > 1) last = float(first + (word(1) - first) / toOne);
   }
 }
 
@@ -391,8 +392,12 @@ bool CodeTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
   return false;
 }
 
+// The code tables of 8-bit RGB sources, else (the Lab ways, 16 bits, a
+// curve no code table holds) the word tables.
 void OutputTables(const QsaMatrixTrcModel* out, QsaMatrixShaper* s) {
   s->widened = s->bytes == 1 && !s->fromLab && !CodeTables(out, s);
+  if (s->widened)
+    for (std::vector<uint32_t>& codes : s->codeStore) codes.clear();
   for (int o = 0; o < 3 && (s->bytes == 2 || s->fromLab || s->widened); ++o)
     WordTable(Curve(out, o), &s->octaves[o], &s->wordStore[o]);
   ShareEqualTables(s->codeStore, s->codes);

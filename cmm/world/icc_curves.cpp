@@ -212,10 +212,6 @@ int32_t InnerInterval(int32_t n, const double* t, double y) {
   return lo;
 }
 
-}  // namespace
-
-namespace {
-
 // The inverse of a table that falls from its first entry to its last: the
 // interval with t[lo] > y >= t[hi], found by halving.
 double FallingInverse(double y, int32_t n, const double* t) {
