@@ -251,17 +251,25 @@ def run_road(windows, road, work, settings, name, last, program="vxpilot_print_r
     if last:
         command.append(last)
     command += list(extra)
-    with tempfile.TemporaryFile("w+") as out:
-        try:
-            code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
-                                  cwd=os.path.join(windows, "bin")).returncode
-        except subprocess.TimeoutExpired:
-            code = None
-        out.seek(0)
-        for line in out.read().splitlines():
-            print("  | " + line, flush=True)
-            if output is not None:
-                output.append(line)
+    # Wine that ends at once, failing, with not a word (neither its own nor
+    # the road program's, which always says how it ended) started nothing:
+    # it is started again, once.
+    for attempt in range(2):
+        with tempfile.TemporaryFile("w+") as out:
+            try:
+                code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
+                                      cwd=os.path.join(windows, "bin")).returncode
+            except subprocess.TimeoutExpired:
+                code = None
+            out.seek(0)
+            lines = out.read().splitlines()
+        if code == 0 or lines or attempt == 1:
+            break
+        print("  | wine ended with %s before the road program said a word; started again" % code, flush=True)
+    for line in lines:
+        print("  | " + line, flush=True)
+        if output is not None:
+            output.append(line)
     for name in sorted(os.listdir(pictures)):
         if name.endswith(".bmp"):
             bmp = os.path.join(pictures, name)
