@@ -376,6 +376,9 @@ QsaRect TVxMonitorColorFieldPage::FieldRect() const {
 }
 
 void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, const QsaRect& rect) {
+  shownRect_ = rect;
+  shownWait_ = milliseconds;
+  shownMark_ = QsaWindowsInFrontSoFar();
   field_.ShowPatch(colour, 0, rect);
   if (milliseconds > 0) WaitUntilOnScreen(colour, rect);
   VxWaitForPatch(uint32_t(milliseconds));
@@ -411,7 +414,13 @@ void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& r
   ReleaseDC(nullptr, screen);
 }
 
+// A box, dialog or menu of the program that came in front since the patch
+// was shown may have lain over it, or the screen may still show it where
+// the instrument reads: the patch is shown again and settles before the
+// reading.
 QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {
+  while (colourShown_ && QsaWindowsInFrontSoFar() != shownMark_ && !StopAsked())
+    ShowPatch(currentColour_, shownWait_, shownRect_);
   return VxMeasureColor(VxGetCurrentDevice(true), kQsaSigLab, lab);
 }
 

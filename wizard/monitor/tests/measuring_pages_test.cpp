@@ -23,6 +23,8 @@
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/platform_services.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
@@ -71,9 +73,12 @@ class ColourFieldStandIn : public TDialog {
     DeleteObject(brush);
     ReleaseDC(GetHWND(), dc);
     WaitUntilOnScreen(RGB(colour.red, colour.green, colour.blue));
+    if (onShown) onShown(colour);
     return kQsaOk;
   }
   std::vector<QsaRGB> shown;
+  // Called once each colour shows, while it settles.
+  static std::function<void(QsaRGB)> onShown;
 
  private:
   // Under Wine a painted window reaches the screen, where the colorimeter
@@ -100,6 +105,8 @@ class ColourFieldStandIn : public TDialog {
                   << seen << " there)";
   }
 };
+
+std::function<void(QsaRGB)> ColourFieldStandIn::onShown;
 
 struct Windows {
   ColourFieldStandIn* field = nullptr;
@@ -169,6 +176,7 @@ class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
     vxtune_.outputFolder = std::string(TEST_OUTPUT_DIR) + "/";
   }
   void TearDown() override {
+    ColourFieldStandIn::onShown = nullptr;
     PageTestOn::TearDown();
     VxEndPrecalibration(0);
     VxSetDisplayWindows(TVxDisplayWindows{});
@@ -358,6 +366,58 @@ int GreenAt(HBITMAP bitmap, int x, int y) {
   ReleaseDC(nullptr, screen);
   return int((row[size_t(x)] >> 8) & 0xFF);
 }
+
+// The projector's positioning picture clicked as a user clicks it (the
+// mouse's own events) once each plain colour shows, a quarter of the way
+// across the screen; and the colours the screen shows under the instrument
+// meanwhile, from the first plain colour learnt until all are.
+class PlainColoursClicked {
+ public:
+  PlainColoursClicked(TVxPilotPosDlg* dialog, bool clicking) : dialog_(dialog), clicking_(clicking) {}
+  // Looks at the screen and clicks where a new colour shows; true.
+  bool Look() {
+    if (!QsaFindObject(dialog_) || dialog_->IsModelComplete()) return true;
+    const int learnt = Learnt();
+    if (clicking_ && learnt == clicks_) Click();
+    if (learnt == 0) return true;
+    HDC screen = GetDC(nullptr);
+    const COLORREF seen = GetPixel(screen, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    ReleaseDC(nullptr, screen);
+    const uint32_t rgb = (GetRValue(seen) << 16) | (GetGValue(seen) << 8) | GetBValue(seen);
+    if (!Plain(rgb) && std::find(other_.begin(), other_.end(), rgb) == other_.end()) other_.push_back(rgb);
+    return true;
+  }
+  const std::vector<uint32_t>& Seen() const { return other_; }
+  int Count() const { return clicks_; }
+
+ private:
+  int Learnt() const {
+    int learnt = 0;
+    for (int colour = 0; colour < 7; ++colour) learnt += dialog_->GetModel().stored[colour] != 0;
+    return learnt;
+  }
+  static bool Plain(uint32_t rgb) {
+    for (uint32_t plain : {0x000000u, 0x800000u, 0xFF0000u, 0x008000u, 0x00FF00u, 0x000080u, 0x0000FFu})
+      if (rgb == plain) return true;
+    return false;
+  }
+  void Click() {
+    ++clicks_;
+    INPUT input[3] = {};
+    for (INPUT& i : input) i.type = INPUT_MOUSE;
+    input[0].mi.dx = 65535 / 4;
+    input[0].mi.dy = 65535 / 2;
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, input, sizeof(INPUT));
+  }
+
+  TVxPilotPosDlg* dialog_;
+  bool clicking_;
+  int clicks_ = 0;
+  std::vector<uint32_t> other_;
+};
 
 TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
   Instrument("saturation = 1");
@@ -590,18 +650,23 @@ TEST_F(MeasuringPages, AProjectorNotFoundIsToldToPressTheButtonOnThePage) {
 // scatter of every display colorimeter offered as its maker states it
 // (the place then within three sigmas of a mean of five readings of the
 // exact one's); the picture covers the whole screen without a frame, as
-// the colour field does.
+// the colour field does.  A click on the picture while it shows each plain
+// colour (to bring it forward, or by chance) changes nothing read: the
+// screen under the instrument shows only the plain colours until they are
+// learnt, and the place is found as without the clicks.
 TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) {
   struct Case {
     const char* instrument;
     int within;  // pixels from the screen's middle
+    bool clicked = false;
   } cases[] = {
       {"", 24},
       {"repeatability = stated", 45},
       {"devices = display_lt\nrepeatability = stated", 67},
+      {"", 24, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.instrument);
+    SCOPED_TRACE(std::string(c.instrument) + (c.clicked ? ", the picture clicked" : ""));
     Instrument(c.instrument);
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
@@ -624,7 +689,11 @@ TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) 
     EXPECT_EQ(window.top, 0);
     EXPECT_EQ(client.right, width) << "a frame around the picture";
     EXPECT_EQ(client.bottom, height) << "a frame around the picture";
-    ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
+    PlainColoursClicked clicks(page->PositionDialog(), c.clicked);
+    ASSERT_TRUE(PumpUntil([&] { return clicks.Look() && !page->IsBusy(); }, 120000))
+        << "the positioning did not end by itself";
+    EXPECT_EQ(clicks.Seen(), std::vector<uint32_t>{}) << "other colours under the instrument than the plain ones";
+    if (c.clicked) EXPECT_EQ(clicks.Count(), 7);
     EXPECT_EQ(unexpected.Texts(), std::vector<std::string>{});
     EXPECT_TRUE(page->PositionKnown());
     EXPECT_EQ(page->StatusText(), QsaGetString(90431));
@@ -729,6 +798,71 @@ TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
   for (int i = 4; i < 14; ++i)
     EXPECT_GT(page->CalibrationMeasurement(i).value[1], page->CalibrationMeasurement(i - 1).value[1]) << i;
   Drop(page);
+}
+
+// A box of the program that comes in front of the colour field while a
+// patch settles there (as the question of the session's end comes, its
+// loop running inside the patch's wait) may lie over the patch, and the
+// screen may still show it there once it has gone: the patch is shown
+// again and read once the box has gone, on every road of the measuring
+// (a calibration patch, a patch of the chart, a patch the pre-calibration
+// asks for), and the reading kept is the patch's own.
+TEST_F(MeasuringPages, AReadingABoxCameOverIsTakenAgainOnceItHasGone) {
+  enum Road { kCalibrationPatch, kChartPatch, kPrecalibrationPatch };
+  const struct {
+    Road road;
+    bool first;    // a box comes over the first patch shown,
+    QsaRGB boxed;  // else over this one
+  } cases[] = {{kCalibrationPatch, false, {0, 0, 255}}, {kChartPatch, true, {}}, {kPrecalibrationPatch, false, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    Instrument("");
+    AdvancedMonitor data;
+    if (c.road != kPrecalibrationPatch) data.kind = kVxProjectorKind;  // no optimiser, no locating
+    data.canSetVideoLut = c.road == kCalibrationPatch;
+    QsaRGB boxed = c.boxed;
+    TVxMonitorMeasuringPage* page = nullptr;
+    if (c.road == kPrecalibrationPatch) {
+      page = EnteredPrecalibrationPage(&data);
+      ASSERT_NE(page, nullptr);
+      vxtune_.requests = {{1, 0, 0, 0}, {5}, {4, kVxtuneCompleted}};
+    } else {
+      page = new TVxMonitorMeasuringPage(&host_, &data);
+      ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+      page->SetStartDelay(0);
+    }
+    wizard_test::BoxAnswerer answerer;
+    int boxes = 0;
+    const auto same = [](QsaRGB a, QsaRGB b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    ColourFieldStandIn::onShown = [&](QsaRGB colour) {
+      if (c.first && !boxes) boxed = colour;
+      if (!boxes && same(colour, boxed) && ++boxes)
+        QsaMessageBox("A box over the patch", kQsaBoxInformation, nullptr, g_windows.field->GetHWND(), 0);
+    };
+    Show(page);
+    // The patches shown from the one the box came over on.
+    const auto from = [&] {
+      const auto& shown = g_windows.field->shown;
+      const auto at = std::find_if(shown.begin(), shown.end(), [&](QsaRGB s) { return same(s, boxed); });
+      return std::vector<QsaRGB>(at, shown.end());
+    };
+    ASSERT_TRUE(PumpUntil([&] { return from().size() >= 2 || page->State() == kVxMeasureDone; }, 60000));
+    EXPECT_EQ(boxes, 1);
+    ASSERT_GE(from().size(), 2u);
+    EXPECT_TRUE(same(from()[1], boxed)) << "the patch shown again after the box, before any other";
+    if (c.road == kCalibrationPatch) {
+      ASSERT_TRUE(PumpUntil([&] { return page->State() >= kVxMeasureOptimise; }));
+      EXPECT_GT(page->CalibrationMeasurement(2).value[2], 10 * page->CalibrationMeasurement(2).value[1]) << "blue read";
+    }
+    if (c.road == kPrecalibrationPatch) {
+      ASSERT_TRUE(PumpUntil([&] { return vxtune_.measured.size() >= 3; }));
+      EXPECT_LT(vxtune_.measured[0], 2) << "black read";
+    }
+    const std::vector<std::string> told = answerer.Texts();
+    EXPECT_EQ(std::count(told.begin(), told.end(), "A box over the patch"), 1);
+    ColourFieldStandIn::onShown = nullptr;
+    Drop(page);
+  }
 }
 
 // A video card that takes every ramp and gives none back.
