@@ -25,6 +25,8 @@
 #include "framework/core/platform_services.h"
 #include "framework/core/messages.h"
 #include "framework/core/object_list.h"
+#include "framework/core/tests/test_paths.h"
+#include "framework/platform/tests/host_commands_win32.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
@@ -354,6 +356,37 @@ TEST_F(MeasuringPages, PositioningInEasyModeOrBackwardsMakesNoVxtuneCall) {
   }
 }
 
+// The window's X window destroyed on the screen by another X client (the
+// host's), as a tool's "close" destroys it; then the program's message
+// waits until the window shows nowhere, as the program sees it once its
+// X connection has told it.
+void DestroyOnScreen(HWND window) {
+  const auto number = reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+  ASSERT_NE(number, 0u) << "the window has no X window";
+  const std::string script = host_commands::HostPath(SuitePath(SuiteRoot::kSource, "scripts/x_window.py"));
+  ASSERT_TRUE(host_commands::RunOnHost("python3 '" + script + "' \"$DISPLAY\" " + std::to_string(number)));
+  const DWORD begun = GetTickCount();
+  while (!QsaWindowShowsNowhere(window) && GetTickCount() - begun < 60000)
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  ASSERT_TRUE(QsaWindowShowsNowhere(window)) << "the program does not see its window gone";
+}
+
+// Destroys the positioning picture's X window from a timer of the thread
+// once the picture shows white over the screen: the white the place found
+// is read with, among the messages the place's readings take.
+struct DestroyedAtThePlacesWhite {
+  static HWND picture;
+  static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF seen = GetPixel(screen, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    ReleaseDC(nullptr, screen);
+    if (seen != RGB(255, 255, 255) || !IsWindowVisible(picture)) return;
+    KillTimer(nullptr, timer);
+    DestroyOnScreen(picture);
+  }
+};
+HWND DestroyedAtThePlacesWhite::picture = nullptr;
+
 // The green value of a bitmap's pixel.
 int GreenAt(HBITMAP bitmap, int x, int y) {
   BITMAP size{};
@@ -455,11 +488,17 @@ TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
 // close comes while the place found is read (white, black, the disc):
 // no further reading is taken there.  The plain colours are
 // learnt one a tick of the dialog's timer: a stop while they show is
-// handled after the reading in hand, not after all seven.
+// handled after the reading in hand, not after all seven.  The picture's
+// X window destroyed by another X client, once the gradient was read or
+// while the place found is read, is a stop that takes no place: nothing of
+// the picture lies under the instrument any more.
 TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const std::string nearTheEdge = "sensor = " + std::to_string(width / 20) + ", " + std::to_string(height / 2 - 16) + ", 32, 32";
-  enum When { kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead, kWhileThePlaceIsRead };
+  enum When {
+    kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead, kWhileThePlaceIsRead,
+    kDestroyedOnceTheGradientWasRead, kDestroyedWhileThePlaceIsRead
+  };
   struct Case {
     When when;
     std::vector<std::string> boxes;
@@ -469,10 +508,13 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
       {kPlainColoursLearnt, {}},
       {kGradientRead, {QsaGetString(90184)}},
       {kWhileThePlaceIsRead, {}},
+      {kDestroyedOnceTheGradientWasRead, {}},
+      {kDestroyedWhileThePlaceIsRead, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
-    Instrument(c.when == kWhileThePlaceIsRead ? "" : nearTheEdge.c_str());
+    const bool centred = c.when >= kWhileThePlaceIsRead;
+    Instrument(centred ? "" : nearTheEdge.c_str());
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
     const QsaPoint before{int16_t(height / 2), int16_t(width / 2)};
@@ -501,6 +543,16 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
       PostMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
       ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog(); })) << "the positioning did not end";
     }
+    if (c.when == kDestroyedOnceTheGradientWasRead) {
+      ASSERT_TRUE(PumpUntil([&] { return dialog->SensorPosition(&read); }, 60000)) << "the gradient read";
+      DestroyOnScreen(dialog->GetHWND());
+    }
+    if (c.when == kDestroyedWhileThePlaceIsRead) {
+      DestroyedAtThePlacesWhite::picture = dialog->GetHWND();
+      SetTimer(nullptr, 0, 10, DestroyedAtThePlacesWhite::Look);
+    }
+    if (c.when >= kDestroyedOnceTheGradientWasRead)
+      ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog(); }, 60000)) << "the positioning did not end";
     if (page->PositionDialog()) SendMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (!c.boxes.empty()) EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box";
     wizard_test::Pump();
@@ -511,7 +563,7 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
     if (c.when != kGradientRead) {
       EXPECT_EQ(page->StatusText(), untouched);
     }
-    if (c.when != kGradientRead && c.when != kWhileThePlaceIsRead) {
+    if (c.when != kGradientRead && c.when != kWhileThePlaceIsRead && c.when != kDestroyedWhileThePlaceIsRead) {
       EXPECT_EQ(data.sensorPoint.h, before.h);
       EXPECT_EQ(data.sensorPoint.v, before.v);
     }
