@@ -299,7 +299,8 @@ def typed_on_screen(windows, folder):
 def x_windows_destroyed(windows, folder):
     """A hand outside Wine that destroys the X window whose number the road
     program writes into the folder's destroy.wanted (as another X client
-    does), then renames the file to destroy.done."""
+    does), then renames the file to destroy.done, holding "gone" when there
+    was no such window any more (the program had closed it)."""
     wanted, done = os.path.join(folder, "destroy.wanted"), os.path.join(folder, "destroy.done")
     for name in (wanted, done):
         if os.path.exists(name):
@@ -311,7 +312,9 @@ def x_windows_destroyed(windows, folder):
             if os.path.exists(wanted):
                 with open(wanted) as f:
                     number = f.read().strip()
-                x_window.destroy(wine_session.display(windows), int(number))
+                destroyed = x_window.destroy(wine_session.display(windows), int(number))
+                with open(wanted, "w") as f:
+                    f.write("destroyed" if destroyed else "gone")
                 os.replace(wanted, done)
 
     hand = threading.Thread(target=serve, daemon=True)

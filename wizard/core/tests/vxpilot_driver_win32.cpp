@@ -620,7 +620,15 @@ bool Driver::DestroyOnScreen(HWND window) {
   if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
     return Fail("cannot ask for the X window to be destroyed (" + wanted + ")");
   if (!WaitFor([&] { return FileExists(done); }, 60, "the X window destroyed from outside")) return false;
-  Log("the X window of the window over the whole screen destroyed from outside");
+  char told[32] = {};
+  if (FILE* outcome = std::fopen(done.c_str(), "r")) {
+    std::fgets(told, sizeof told, outcome);
+    std::fclose(outcome);
+  }
+  windowGoneFirst_ = std::string(told) == "gone";
+  Log(windowGoneFirst_ ? "the window over the whole screen was gone before its X window could be destroyed: the work "
+                         "had ended by itself"
+                       : "the X window of the window over the whole screen destroyed from outside");
   return true;
 }
 

@@ -199,6 +199,9 @@ class Driver {
   // the X window's number from "destroy.wanted", destroys it and renames
   // the file to "destroy.done".
   bool DestroyOnScreen(HWND window);
+  // The window was gone when the hand came to destroy its X window (the
+  // work had ended by itself first, as it may on a busy computer).
+  bool WindowGoneFirst() const { return windowGoneFirst_; }
   // The program's window that has the keyboard focus (null: none).
   HWND Focus() const;
   // Control+Q as the keyboard gives it to the front window, Control let
@@ -347,6 +350,7 @@ class Driver {
   std::atomic<bool> stop_{false};
   std::atomic<bool> closing_{false};  // the road closes the program: the boxes asked are pictured
   std::atomic<int> refusals_{0};      // the next questions answered No
+  bool windowGoneFirst_ = false;
   std::unique_ptr<std::thread> answerer_;
 };
 

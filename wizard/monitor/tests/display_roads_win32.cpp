@@ -646,12 +646,13 @@ class Projector : public DisplayRoad {
     // A stop once the gradient was read takes the position found so far;
     // before, the page is as before Start, and always after the picture's
     // X window was destroyed (nothing of it lay under the instrument any
-    // more).  The card keeps the identity ramp the positioning measures
-    // through.
+    // more), unless the positioning had ended by itself first.  The card
+    // keeps the identity ramp the positioning measures through.
     const std::string untouched = TextOf(d_.Item(PositionPage::kStatusItem));
-    const bool placeKept = options_.closing.how != vxpilot_driver::Closing::kScreenWindowDestroyed;
-    const auto stopped = [this, untouched, placeKept] {
+    const bool destroyed = options_.closing.how == vxpilot_driver::Closing::kScreenWindowDestroyed;
+    const auto stopped = [this, untouched, destroyed] {
       const std::string status = TextOf(d_.Item(PositionPage::kStatusItem));
+      const bool placeKept = !destroyed || d_.WindowGoneFirst();
       return ((placeKept && status == kFound) || status == untouched) && CardLinear();
     };
     const auto start = [this] {
