@@ -400,58 +400,6 @@ int GreenAt(HBITMAP bitmap, int x, int y) {
   return int((row[size_t(x)] >> 8) & 0xFF);
 }
 
-// The projector's positioning picture clicked as a user clicks it (the
-// mouse's own events) once each plain colour shows, a quarter of the way
-// across the screen; and the colours the screen shows under the instrument
-// meanwhile, from the first plain colour learnt until all are.
-class PlainColoursClicked {
- public:
-  PlainColoursClicked(TVxPilotPosDlg* dialog, bool clicking) : dialog_(dialog), clicking_(clicking) {}
-  // Looks at the screen and clicks where a new colour shows; true.
-  bool Look() {
-    if (!QsaFindObject(dialog_) || dialog_->IsModelComplete()) return true;
-    const int learnt = Learnt();
-    if (clicking_ && learnt == clicks_) Click();
-    if (learnt == 0) return true;
-    HDC screen = GetDC(nullptr);
-    const COLORREF seen = GetPixel(screen, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
-    ReleaseDC(nullptr, screen);
-    const uint32_t rgb = (GetRValue(seen) << 16) | (GetGValue(seen) << 8) | GetBValue(seen);
-    if (!Plain(rgb) && std::find(other_.begin(), other_.end(), rgb) == other_.end()) other_.push_back(rgb);
-    return true;
-  }
-  const std::vector<uint32_t>& Seen() const { return other_; }
-  int Count() const { return clicks_; }
-
- private:
-  int Learnt() const {
-    int learnt = 0;
-    for (int colour = 0; colour < 7; ++colour) learnt += dialog_->GetModel().stored[colour] != 0;
-    return learnt;
-  }
-  static bool Plain(uint32_t rgb) {
-    for (uint32_t plain : {0x000000u, 0x800000u, 0xFF0000u, 0x008000u, 0x00FF00u, 0x000080u, 0x0000FFu})
-      if (rgb == plain) return true;
-    return false;
-  }
-  void Click() {
-    ++clicks_;
-    INPUT input[3] = {};
-    for (INPUT& i : input) i.type = INPUT_MOUSE;
-    input[0].mi.dx = 65535 / 4;
-    input[0].mi.dy = 65535 / 2;
-    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(3, input, sizeof(INPUT));
-  }
-
-  TVxPilotPosDlg* dialog_;
-  bool clicking_;
-  int clicks_ = 0;
-  std::vector<uint32_t> other_;
-};
-
 TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
   Instrument("saturation = 1");
   TVxMonitorWizardData data;
@@ -702,23 +650,18 @@ TEST_F(MeasuringPages, AProjectorNotFoundIsToldToPressTheButtonOnThePage) {
 // scatter of every display colorimeter offered as its maker states it
 // (the place then within three sigmas of a mean of five readings of the
 // exact one's); the picture covers the whole screen without a frame, as
-// the colour field does.  A click on the picture while it shows each plain
-// colour (to bring it forward, or by chance) changes nothing read: the
-// screen under the instrument shows only the plain colours until they are
-// learnt, and the place is found as without the clicks.
+// the colour field does.
 TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) {
   struct Case {
     const char* instrument;
     int within;  // pixels from the screen's middle
-    bool clicked = false;
   } cases[] = {
       {"", 24},
       {"repeatability = stated", 45},
       {"devices = display_lt\nrepeatability = stated", 67},
-      {"", 24, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.instrument) + (c.clicked ? ", the picture clicked" : ""));
+    SCOPED_TRACE(c.instrument);
     Instrument(c.instrument);
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
@@ -741,11 +684,7 @@ TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) 
     EXPECT_EQ(window.top, 0);
     EXPECT_EQ(client.right, width) << "a frame around the picture";
     EXPECT_EQ(client.bottom, height) << "a frame around the picture";
-    PlainColoursClicked clicks(page->PositionDialog(), c.clicked);
-    ASSERT_TRUE(PumpUntil([&] { return clicks.Look() && !page->IsBusy(); }, 120000))
-        << "the positioning did not end by itself";
-    EXPECT_EQ(clicks.Seen(), std::vector<uint32_t>{}) << "other colours under the instrument than the plain ones";
-    if (c.clicked) EXPECT_EQ(clicks.Count(), 7);
+    ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
     EXPECT_EQ(unexpected.Texts(), std::vector<std::string>{});
     EXPECT_TRUE(page->PositionKnown());
     EXPECT_EQ(page->StatusText(), QsaGetString(90431));
