@@ -136,6 +136,7 @@ QsaStatus QsaTrackPopupMenu(QsaMenuHandle* record, const POINT* point, HWND owne
   if (point) at = *point;
   else GetCursorPos(&at);
   const QsaNestedLoop menuLoop;
+  QsaNoteWindowInFront();
   TrackPopupMenu(record->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr);
   return kQsaOk;
 }

@@ -36,6 +36,28 @@ class QsaNestedLoop {
   QsaNestedLoop(const QsaNestedLoop&) = delete;
   QsaNestedLoop& operator=(const QsaNestedLoop&) = delete;
 };
+// How many windows the program has opened in front of its others so far:
+// its boxes, modal dialogs, file dialogs and menus, each counted as it
+// opens (QsaNoteWindowInFront).  Work shown on the screen compares the
+// count before and after a reading: a window that came meanwhile, gone
+// again or not, may have lain over what was read.
+uint32_t QsaWindowsInFrontSoFar();
+void QsaNoteWindowInFront();
+// While it lives, a box or modal dialog runs; as it goes, the window that
+// had the keyboard when the box opened gets it back, where that window
+// still shows and takes input and the program still has the keyboard: the
+// system hands it to the box's owner instead (the screen's cover, whose
+// indicator may have had it), and a window manager to a window it chooses.
+class QsaKeyboardComesBack {
+ public:
+  QsaKeyboardComesBack();
+  ~QsaKeyboardComesBack();
+  QsaKeyboardComesBack(const QsaKeyboardComesBack&) = delete;
+  QsaKeyboardComesBack& operator=(const QsaKeyboardComesBack&) = delete;
+
+ private:
+  HWND window_;
+};
 int QsaResetScreenSaverTimer();
 
 void QsaSetMenuWindow(HWND window);

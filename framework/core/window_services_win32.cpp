@@ -14,6 +14,7 @@ HWND gMainWindow;
 HWND gOwnerWindow;
 HWND gScreenCover;
 int32_t gNestedLoops;
+uint32_t gWindowsInFront;
 
 struct BrushEntry {
   HBRUSH brush;
@@ -107,6 +108,18 @@ int32_t QsaNestedMessageLoops() { return gNestedLoops; }
 
 QsaNestedLoop::QsaNestedLoop() { ++gNestedLoops; }
 QsaNestedLoop::~QsaNestedLoop() { --gNestedLoops; }
+
+uint32_t QsaWindowsInFrontSoFar() { return gWindowsInFront; }
+void QsaNoteWindowInFront() { ++gWindowsInFront; }
+
+QsaKeyboardComesBack::QsaKeyboardComesBack() : window_(GetActiveWindow()) {}
+
+QsaKeyboardComesBack::~QsaKeyboardComesBack() {
+  const HWND active = GetActiveWindow();
+  if (!active || active == window_ || !IsWindow(window_) || !IsWindowVisible(window_) || !IsWindowEnabled(window_))
+    return;
+  SetForegroundWindow(window_);
+}
 
 int QsaResetScreenSaverTimer() {
   BOOL active = FALSE;

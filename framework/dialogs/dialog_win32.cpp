@@ -146,6 +146,8 @@ QsaStatus TDialog::CreateFromTemplate(int16_t dialogId, HWND parent, bool modal)
     owner = QsaBoxOwner(owner);
     visible_ = 1;
     const QsaNestedLoop dialogLoop;
+    const QsaKeyboardComesBack keyboard;
+    QsaNoteWindowInFront();
     INT_PTR result = DialogBoxIndirectParamA(module, dialogTemplate, owner, StaticDialogProc, LPARAM(this));
     return QsaStatus(result);
   }

@@ -201,6 +201,9 @@ LRESULT CQsaProgramFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
       if ((wParam & 0xFFF0) != SC_CLOSE) break;
       QsaSendCommandTo(TMainObj::GetMainObject(), kQsaCommandQuit, 0);
       return 0;
+    case WM_ENTERMENULOOP:  // the menu bar's menu, opened with Alt or a click
+      QsaNoteWindowInFront();
+      break;
     case WM_UNINITMENUPOPUP:
       PostMessageA(GetHandle(), kLookAtMenuBar, 0, 0);  // looked at once the menu loop has taken the key
       break;

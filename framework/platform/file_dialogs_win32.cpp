@@ -166,6 +166,7 @@ UINT_PTR CALLBACK StartGuard(HWND hook, UINT message, WPARAM, LPARAM lParam) {
 
 bool RunDialog(OPENFILENAMEW* dialog, bool save) {
   const QsaNestedLoop dialogLoop;
+  QsaNoteWindowInFront();
   return (save ? GetSaveFileNameW(dialog) : GetOpenFileNameW(dialog)) != FALSE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "framework/core/window_services.h"
 #include "framework/platform/drawing_port_win32.h"
 #include "imaging/formats/pixmap.h"
 #include "imaging/views/window_bitmaps_win32.h"
@@ -213,28 +214,51 @@ void TVxPositioningDlg::SelectReferencePoint(QsaRGB color) { ShowPlainColour(col
 
 void TVxPositioningDlg::SelectDisc(QsaPoint centre, int32_t radius) {
   control_.ShowDisc(centre, radius);
+  MarkShown();
   WaitForScreen(settleTime_);
 }
 
 void TVxPositioningDlg::ShowPlainColour(QsaRGB color, uint32_t wait) {
   control_.ShowColor(color);
   control_.DrawNow();
+  MarkShown();
   WaitForScreen(wait);
+}
+
+void TVxPositioningDlg::MarkShown() {
+  shownAt_ = VxTickCount();
+  shownMark_ = QsaWindowsInFrontSoFar();
+}
+
+bool TVxPositioningDlg::CoveredSinceShown() const { return QsaWindowsInFrontSoFar() != shownMark_; }
+
+void TVxPositioningDlg::ShowAgain() {
+  control_.DrawNow();
+  MarkShown();
+  WaitForScreen(settleTime_);
+}
+
+bool TVxPositioningDlg::Settled() {
+  if (CoveredSinceShown()) {
+    control_.DrawNow();
+    MarkShown();
+  }
+  return VxTickCount() - shownAt_ >= settleTime_;
 }
 
 // Waits like a sleep, without waking for messages; the window system
 // may present what was drawn meanwhile (also without waiting).
 void TVxPositioningDlg::WaitForScreen(uint32_t wait) { MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, 0); }
 
-// A failed reading starts the colours again from black.
+// A failed reading starts the colours again from black.  A window that came
+// in front meanwhile has the colour shown and settled again first.
 QsaStatus TVxPositioningDlg::LearnNextColour() {
   const LearningStep& step = kLearning[learning_];
   if (!colourShown_) {
     ShowPlainColour(step.color, 0);
     colourShown_ = true;
-    shownAt_ = VxTickCount();
   }
-  if (VxTickCount() - shownAt_ < settleTime_) return kQsaOk;
+  if (!Settled()) return kQsaOk;
   colourShown_ = false;
   double spectrum[kPositioningBands];
   const QsaStatus status = MeasureAtPosition(spectrum);
@@ -253,6 +277,7 @@ QsaStatus TVxPositioningDlg::LearnNextColour() {
 QsaStatus TVxPositioningDlg::TrackPosition() {
   if (!GetHWND()) return kQsaOk;
   if (!modelComplete_) return LearnNextColour();
+  if (!Settled()) return kQsaOk;
   double spectrum[kPositioningBands];
   double rgb[3];
   const QsaStatus status = MeasureAtPosition(spectrum);

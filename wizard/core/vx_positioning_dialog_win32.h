@@ -112,12 +112,22 @@ class TVxPositioningDlg : public TDialog {
   int32_t GetMode() const { return mode_; }
   // How long a shown colour settles before it is measured (500 ms).
   void SetSettleTime(uint32_t milliseconds) { settleTime_ = milliseconds; }
+  // A box, dialog or menu of the program came in front since the control
+  // showed what it shows (QsaWindowsInFrontSoFar): it may have lain over the
+  // instrument's place, or the screen may still show it there.
+  bool CoveredSinceShown() const;
+  // What the control shows drawn again and settled, as a new colour is.
+  void ShowAgain();
 
  private:
   QsaStatus LearnNextColour();
   // The colour drawn over the control, then the milliseconds waited.
   void ShowPlainColour(QsaRGB color, uint32_t wait);
   void WaitForScreen(uint32_t wait);
+  void MarkShown();
+  // Whether what the control shows has settled since it was shown; once a
+  // window came in front meanwhile it is drawn again and settles anew.
+  bool Settled();
 
   TVxPositioningControl control_;
   int32_t controlItem_ = kPositioningControlItem;
@@ -131,4 +141,5 @@ class TVxPositioningDlg : public TDialog {
   int32_t learning_ = 0;  // the colour being learnt
   bool colourShown_ = false;
   uint32_t shownAt_ = 0;  // when it was shown (VxTickCount)
+  uint32_t shownMark_ = 0;  // QsaWindowsInFrontSoFar then
 };

@@ -273,6 +273,30 @@ bool TVxMonitorColorFieldPage::StopAsked() {
   return stopAsked_ || CloseWaiting();
 }
 
+namespace {
+
+bool ModifierKey(WPARAM key) { return key == VK_MENU || key == VK_CONTROL || key == VK_SHIFT; }
+
+// Alt+F4 or Escape typed in the window, among its keys that wait.  A key
+// combination comes as its modifiers' key-downs first (Alt's before F4's):
+// those that lead the window's keys are taken in order and handled as the
+// program's loop would (they only hold the modifier down), so that the key
+// they lead to is seen at once, not when the window's keys are next taken.
+bool CloseKeyWaiting(HWND window) {
+  MSG m;
+  while (PeekMessageA(&m, window, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
+    if (m.message == WM_SYSKEYDOWN && m.wParam == VK_F4) return true;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) return true;
+    const bool leads = (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && ModifierKey(m.wParam);
+    if (!leads || !PeekMessageA(&m, window, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) return false;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return false;
+}
+
+}  // namespace
+
 // A close of the field among the messages that wait: its close box or
 // Alt+F4 (the system's close), Escape typed in it, or the dialog manager's
 // cancel.
@@ -281,7 +305,7 @@ bool TVxMonitorColorFieldPage::CloseWaiting() const {
   const HWND w = GetHWND();
   return (PeekMessageA(&m, w, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_NOREMOVE) && (m.wParam & 0xFFF0) == SC_CLOSE) ||
          (PeekMessageA(&m, w, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) && m.wParam == VK_F4) ||
-         (PeekMessageA(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && m.wParam == VK_ESCAPE) ||
+         (PeekMessageA(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && m.wParam == VK_ESCAPE) || CloseKeyWaiting(w) ||
          (PeekMessageA(&m, w, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) && LOWORD(m.wParam) == IDCANCEL);
 }
 
@@ -376,6 +400,9 @@ QsaRect TVxMonitorColorFieldPage::FieldRect() const {
 }
 
 void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, const QsaRect& rect) {
+  shownRect_ = rect;
+  shownWait_ = milliseconds;
+  shownMark_ = QsaWindowsInFrontSoFar();
   field_.ShowPatch(colour, 0, rect);
   if (milliseconds > 0) WaitUntilOnScreen(colour, rect);
   VxWaitForPatch(uint32_t(milliseconds));
@@ -411,7 +438,13 @@ void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& r
   ReleaseDC(nullptr, screen);
 }
 
+// A box, dialog or menu of the program that came in front since the patch
+// was shown may have lain over it, or the screen may still show it where
+// the instrument reads: the patch is shown again and settles before the
+// reading.
 QsaStatus TVxMonitorColorFieldPage::MeasureLab(double lab[3]) {
+  while (colourShown_ && QsaWindowsInFrontSoFar() != shownMark_ && !StopAsked())
+    ShowPatch(currentColour_, shownWait_, shownRect_);
   return VxMeasureColor(VxGetCurrentDevice(true), kQsaSigLab, lab);
 }
 

@@ -83,6 +83,10 @@ class TVxMonitorColorFieldPage : public TVxMonitorWizardPage, private TVxPatchSc
   TDialog* ownerPage_ = nullptr;
   bool screenReadBack_ = true;
   bool locating_ = false;   // ShowAndLocate under way
+  // The patch last shown (ShowPatch), and QsaWindowsInFrontSoFar then.
+  QsaRect shownRect_{};
+  int32_t shownWait_ = 0;
+  uint32_t shownMark_ = 0;
   bool stopAsked_ = false;  // its user's close came meanwhile
 };
 

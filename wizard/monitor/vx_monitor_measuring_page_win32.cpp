@@ -290,20 +290,31 @@ QsaStatus TVxMonitorMeasuringPage::MeasureCalibrationPatch() {
   return kQsaOk;
 }
 
+// A reading that a box came over is taken again once the box has gone,
+// the patch shown anew (the box's loop ran inside the patch's settling, so
+// it has gone by the time the reading is taken), until one was taken with
+// none: while a box lies over the field no tick measures (OnTimer).
 QsaStatus TVxMonitorMeasuringPage::MeasureRequestedColor(TVxCalibratorMeasureRequest* request) {
-  ShowColour(VxPatchColour(request->rgb));
-  HideCursorOverField();
-  TTarvikDevice* device = VxGetCurrentDevice(true);
-  if (!device) return kQsaOk;
-  QsaResetScreenSaverTimer();
-  QsaStatus status = device->TriggerMeasurement();
-  if (status == kQsaOk) status = device->ReadColor(kQsaSigXYZ, request->xyz);
-  return status;
+  for (;;) {
+    ShowColour(VxPatchColour(request->rgb));
+    HideCursorOverField();
+    TTarvikDevice* device = VxGetCurrentDevice(true);
+    if (!device) return kQsaOk;
+    QsaResetScreenSaverTimer();
+    QsaStatus status = device->TriggerMeasurement();
+    if (status == kQsaOk) status = device->ReadColor(kQsaSigXYZ, request->xyz);
+    if (status != kQsaOk || !CoveredSinceShown() || !Alive(patchWindow_) || !IsWindowVisible(patchWindow_->GetHWND()))
+      return status;
+  }
 }
 
 void TVxMonitorMeasuringPage::ShowColour(QsaRGB colour) {
+  shownColour_ = colour;
+  shownMark_ = QsaWindowsInFrontSoFar();
   if (Alive(patchWindow_)) QsaSendCommand(patchWindow_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&colour));
 }
+
+bool TVxMonitorMeasuringPage::CoveredSinceShown() const { return QsaWindowsInFrontSoFar() != shownMark_; }
 
 // The cursor is hidden over the field unless it is near the indicator.
 void TVxMonitorMeasuringPage::HideCursorOverField() {
@@ -396,6 +407,10 @@ QsaStatus TVxMonitorMeasuringPage::ReadTestChartPatch() {
   if (device && !device->PollKey()) return kQsaOk;
   double lab[3] = {};
   QsaStatus status = device ? device->ReadColor(kQsaSigLab, lab) : kQsaOk;
+  if (status == kQsaOk && CoveredSinceShown()) {
+    state_ = kVxMeasureShowChartPatch;  // shown and read again
+    return kQsaOk;
+  }
   if (status == kQsaOk && device) status = VxStoreChartReading(data_, patchIndex_, lab, patchKind_);
   if (status != kQsaOk) {
     QsaBeep(3);
@@ -513,7 +528,12 @@ bool TVxMonitorMeasuringPage::ShowPrecalibrationPatch(QsaRGB colour) {
   return true;
 }
 
-void TVxMonitorMeasuringPage::PrepareMeasurement() { QsaResetScreenSaverTimer(); }
+// Vxtune asks for its patch and its reading one tick after the other: a box
+// that came in front between them has the patch shown again first.
+void TVxMonitorMeasuringPage::PrepareMeasurement() {
+  if (CoveredSinceShown()) ShowColour(shownColour_);
+  QsaResetScreenSaverTimer();
+}
 
 void TVxMonitorMeasuringPage::PrecalibrationMeasured() {
   if (!Alive(indicator_)) return;

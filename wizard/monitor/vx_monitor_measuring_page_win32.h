@@ -103,7 +103,12 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   void AskToMeasureWithoutPosition();
   QsaStatus MeasureCalibrationPatch();
   QsaStatus MeasureRequestedColor(TVxCalibratorMeasureRequest* request);
+  // The colour shown in the colour field, settled there (10301).
   void ShowColour(QsaRGB colour);
+  // A box, dialog or menu of the program came in front since the patch was
+  // shown: it may have lain over the patch, or the screen may still show it
+  // where the instrument reads.  Such a reading is taken again.
+  bool CoveredSinceShown() const;
   void HideCursorOverField();
   bool StoppedAsWindowGone();
   QsaStatus ShowAndTriggerTestChartPatch();
@@ -132,6 +137,8 @@ class TVxMonitorMeasuringPage : public TVxMonitorWizardPage, public TVxPrecalibr
   int16_t progressTotal_ = 0, progressValue_ = 0;
   CalibrationColor calibration_[kVxCalibrationPatchCount] = {};
   uint32_t startTime_ = 0;
+  QsaRGB shownColour_{};
+  uint32_t shownMark_ = 0;  // QsaWindowsInFrontSoFar as the patch was shown
   uint32_t startDelay_ = 1000;
   TDialog* patchWindow_ = nullptr;
   TDialog* indicator_ = nullptr;

@@ -177,10 +177,15 @@ QsaStatus TVxPilotPosDlg::MeasureReference(QsaRGB colour, double* xyz) {
 
 // The messages that came while the shown picture settled are taken first,
 // so that a stop among them ends the place's readings here rather than
-// after all of them.
+// after all of them; a box, dialog or menu that came in front meanwhile
+// has the picture shown and settled again before the reading.
 QsaStatus TVxPilotPosDlg::ReadAtPlace(double* xyz) {
-  QsaFlushMessageQueue();
-  if (page_ && page_->StopAsked()) return kQsaCancelled;
+  for (bool again = false;; again = true) {
+    if (again) ShowAgain();
+    QsaFlushMessageQueue();
+    if (page_ && page_->StopAsked()) return kQsaCancelled;
+    if (!CoveredSinceShown()) break;
+  }
   TTarvikDevice* device = VxGetCurrentDevice(true);
   if (!device) return kQsaNoTable;
   const QsaStatus status = MeasureAtPosition(nullptr);
@@ -287,7 +292,7 @@ QsaStatus TVxMonitorPositionVxPage::OnDraw(TQsaEvent* event) {
 QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
   if (Projector()) {
     // The picture or the indicator gone from the screen is their stop.
-    if (!finishing_ && VxOverScreenGone({indicator_, dialog_})) Stop(0);
+    if (!finishing_ && VxOverScreenGone({indicator_, dialog_})) Stop(TVxPilotPosDlg::kGone);
     if (!finishing_ && Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning)
       FinishPositioning(dialog_->Result());
     return kQsaOk;
@@ -367,6 +372,11 @@ void TVxMonitorPositionVxPage::Stop(int32_t code) {
     FinishPositioning(code);
 }
 
+bool TVxMonitorPositionVxPage::StopAsked() {
+  if (VxOverScreenGone({indicator_, dialog_})) stopAsked_ = true;
+  return stopAsked_;
+}
+
 void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
   if (!Alive(dialog_) || finishing_) return;
   finishing_ = true;
@@ -389,11 +399,12 @@ void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
 
 // The place the dialog found, with white, black and the patch's size
 // measured there; code becomes why that failed.  Stopped before the
-// gradient was read, or again while the place is read, the user only
-// stopped, and the page is as it was before Start.
+// gradient was read, by its window gone, or again while the place is read,
+// the user only stopped, and the page is as it was before Start.
 void TVxMonitorPositionVxPage::TakePosition(int32_t* code, bool* patchFits) {
   QsaPoint sensor{};
-  const bool stoppedUnread = *code == TVxPilotPosDlg::kRunning && !dialog_->SensorPosition(&sensor);
+  const bool stoppedUnread = *code == TVxPilotPosDlg::kGone ||
+                             (*code == TVxPilotPosDlg::kRunning && !dialog_->SensorPosition(&sensor));
   if (*code == TVxPilotPosDlg::kRunning && !stoppedUnread) {
     data_->sensorPoint = sensor;
     if (!VxSensorInsideScreen(ScreenRect(data_->monitorId), data_->sensorPoint)) *code = TVxPilotPosDlg::kOutsideInner;

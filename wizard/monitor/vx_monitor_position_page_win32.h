@@ -22,8 +22,12 @@ class TVxPilotPosDlg : public TVxPositioningDlg {
  public:
   // result: 0 while running, else why it ended: kFound once the
   // instrument rests (TVxSensorSteadiness), kNotFound when it never did.
+  // kGone: the picture or the indicator shows nowhere any more (another
+  // program destroyed its window on the screen): a stop that takes no
+  // place, as nothing of the picture lies under the instrument.
   enum : int32_t {
-    kRunning = 0, kSaturated = 1, kIndistinct = 2, kOutsideInner = 3, kFailed = 4, kFound = 5, kNotFound = 6
+    kRunning = 0, kSaturated = 1, kIndistinct = 2, kOutsideInner = 3, kFailed = 4, kFound = 5, kNotFound = 6,
+    kGone = 7
   };
   // Borderless over the whole screen, as the colour field.
   TVxPilotPosDlg(TVxMonitorWizardData* data, int32_t screen, TVxMonitorPositionVxPage* page, const QsaRect* rect);
@@ -98,9 +102,10 @@ class TVxMonitorPositionVxPage : public TVxMonitorWizardPage {
   // Ends the projector's positioning with the dialog's code (0: the user
   // took the position, kFound: the dialog found it).
   void FinishPositioning(int32_t code);
-  // A stop came while the positioning ended (its place read): no further
-  // reading is taken.
-  bool StopAsked() const { return stopAsked_; }
+  // A stop came while the positioning ended (its place read), or the
+  // picture or the indicator shows nowhere any more: no further reading is
+  // taken.
+  bool StopAsked();
   bool PositionKnown() const { return positionKnown_; }
 
   TVxToggleButton& Toggle() { return toggle_; }

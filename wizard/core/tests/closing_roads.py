@@ -29,7 +29,6 @@ Exit code 0 when every row held, 1 otherwise.
 """
 import argparse
 import contextlib
-import ctypes
 import os
 import re
 import subprocess
@@ -45,6 +44,7 @@ import display_road  # noqa: E402
 import print_road  # noqa: E402
 import screen_keyboard  # noqa: E402
 import wine_session  # noqa: E402
+import x_window  # noqa: E402
 
 # The questions the pages ask before the program quits (their own texts).
 MEASUREMENTS_LOST = "The measurements of this chart are lost when you quit. Quit anyway?"
@@ -141,6 +141,8 @@ ROWS = {
         # is, for the projector's picture, the colour field and the
         # pre-calibration, which gives the monitor back.
         ("projector", "positioning", "plain-colours", "destroyed", None),
+        # Destroyed while the place found is read: no place is kept.
+        ("projector", "positioning", "place-white", "destroyed", None),
         ("monitor-easy", "measuring", "third-patch", "destroyed", None),
         ("monitor", "pre-calibration", "first-reading", "destroyed", None),
     ],
@@ -293,25 +295,12 @@ def typed_on_screen(windows, folder):
             manager.wait()
 
 
-def destroy_x_window(display, number):
-    """The X window destroyed on the display, as another X client may."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(display.encode())
-    if not connection:
-        raise RuntimeError("cannot open the display " + display)
-    x11.XDestroyWindow(connection, number)
-    x11.XCloseDisplay(connection)
-
-
 @contextlib.contextmanager
 def x_windows_destroyed(windows, folder):
     """A hand outside Wine that destroys the X window whose number the road
     program writes into the folder's destroy.wanted (as another X client
-    does), then renames the file to destroy.done."""
+    does), then renames the file to destroy.done, holding "gone" when there
+    was no such window any more (the program had closed it)."""
     wanted, done = os.path.join(folder, "destroy.wanted"), os.path.join(folder, "destroy.done")
     for name in (wanted, done):
         if os.path.exists(name):
@@ -323,7 +312,9 @@ def x_windows_destroyed(windows, folder):
             if os.path.exists(wanted):
                 with open(wanted) as f:
                     number = f.read().strip()
-                destroy_x_window(wine_session.display(windows), int(number))
+                destroyed = x_window.destroy(wine_session.display(windows), int(number))
+                with open(wanted, "w") as f:
+                    f.write("destroyed" if destroyed else "gone")
                 os.replace(wanted, done)
 
     hand = threading.Thread(target=serve, daemon=True)

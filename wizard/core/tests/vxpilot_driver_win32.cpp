@@ -620,7 +620,15 @@ bool Driver::DestroyOnScreen(HWND window) {
   if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
     return Fail("cannot ask for the X window to be destroyed (" + wanted + ")");
   if (!WaitFor([&] { return FileExists(done); }, 60, "the X window destroyed from outside")) return false;
-  Log("the X window of the window over the whole screen destroyed from outside");
+  char told[32] = {};
+  if (FILE* outcome = std::fopen(done.c_str(), "r")) {
+    std::fgets(told, sizeof told, outcome);
+    std::fclose(outcome);
+  }
+  windowGoneFirst_ = std::string(told) == "gone";
+  Log(windowGoneFirst_ ? "the window over the whole screen was gone before its X window could be destroyed: the work "
+                         "had ended by itself"
+                       : "the X window of the window over the whole screen destroyed from outside");
   return true;
 }
 
@@ -699,11 +707,25 @@ bool Driver::EscapeMenu(const std::function<bool()>& reached) {
 }
 
 // Control+Q typed to the program's window that has the keyboard (the one
-// in front, where the window manager chose another window of the program's).
+// in front, where the window manager chose another window of the program's),
+// once the keyboard has settled on one that shows: a box just answered may
+// still be the window in front as it goes.
 bool Driver::TypeQuit() {
-  const HWND front = GetForegroundWindow();
+  HWND front = nullptr;
+  WaitUntil(
+      [&] {
+        front = GetForegroundWindow();
+        return ProcessOf(front) == process_.dwProcessId && IsWindowVisible(front) && !IsMessageBox(front);
+      },
+      30000);
   return TypeKeys(ProcessOf(front) == process_.dwProcessId ? front : FrontWindow(), {VK_CONTROL, 'Q'}, "Control+Q") &&
          EndsCleanly("Control+Q");
+}
+
+bool Driver::KeyboardBackOn(HWND window, const std::string& after) {
+  if (ProcessOf(window) != process_.dwProcessId || !IsWindowVisible(window)) return true;
+  return WaitFor([&] { return GetForegroundWindow() == window; }, 60,
+                 "the keyboard back on the window that had it before " + after);
 }
 
 HWND Driver::QuestionShown(int seconds) {
@@ -714,6 +736,7 @@ HWND Driver::QuestionShown(int seconds) {
 
 bool Driver::CancelSessionWait() {
   LeaveBoxesToRoad([](const std::string&) { return true; });
+  const HWND before = GetForegroundWindow();
   std::string line = "wineboot.exe --end-session";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -731,7 +754,7 @@ bool Driver::CancelSessionWait() {
   CloseHandle(boot.hProcess);
   if (!cancelled) return false;
   Log("the system's wait for the session's end cancelled by Escape");
-  return AnswerByKeys(question);
+  return AnswerByKeys(question) && KeyboardBackOn(before, "the question");
 }
 
 bool Driver::AnswerByKeys(HWND question) {

@@ -100,8 +100,8 @@ class ScreenProfile {
 // Control+Q there quits; "STEP:MOMENT:session-wait" ends the session as
 // Wine's wineboot does, cancels the system's box that waits for the
 // program with Escape, and answers the program's question by keys alone
-// (its default button focused, Tab to Yes, Return), then quits with
-// Control+Q.  The keys of these two are typed on the screen's keyboard
+// (its default button focused, Tab to Yes, Return): the keyboard must come
+// back to the program's window that had it, then Control+Q quits.  The keys of these two are typed on the screen's keyboard
 // (TypeKeys).  "STEP:MOMENT:destroyed" has the window over the whole
 // screen's X window destroyed from outside Wine (DestroyOnScreen), which
 // must stop the work as its close does.  Empty: the road goes through.
@@ -199,6 +199,9 @@ class Driver {
   // the X window's number from "destroy.wanted", destroys it and renames
   // the file to "destroy.done".
   bool DestroyOnScreen(HWND window);
+  // The window was gone when the hand came to destroy its X window (the
+  // work had ended by itself first, as it may on a busy computer).
+  bool WindowGoneFirst() const { return windowGoneFirst_; }
   // The program's window that has the keyboard focus (null: none).
   HWND Focus() const;
   // Control+Q as the keyboard gives it to the front window, Control let
@@ -330,6 +333,9 @@ class Driver {
   bool TypeQuit();
   // The question the program asks, left to the road, once it shows.
   HWND QuestionShown(int seconds);
+  // The keyboard back on the program's window that had it before a box (a
+  // window of another program, or one gone meanwhile, is not waited for).
+  bool KeyboardBackOn(HWND window, const std::string& after);
 
   std::string road_;
   std::string failure_;
@@ -344,6 +350,7 @@ class Driver {
   std::atomic<bool> stop_{false};
   std::atomic<bool> closing_{false};  // the road closes the program: the boxes asked are pictured
   std::atomic<int> refusals_{0};      // the next questions answered No
+  bool windowGoneFirst_ = false;
   std::unique_ptr<std::thread> answerer_;
 };
 

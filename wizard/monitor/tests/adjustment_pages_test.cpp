@@ -156,6 +156,51 @@ TEST_F(AdjustmentPages, ColourFieldFindsTheCentredSensorAndPaintsThere) {
   again->Close();
 }
 
+// The field's close while it locates the instrument, as its user closes
+// it in the middle of the search: its close box, Alt+F4 typed (Alt's key
+// first, then F4's with Alt held) or Escape typed.  Each stops the search
+// before its next patch, and no area is kept.
+TEST_F(AdjustmentPages, ColourFieldClosedWhileItLocatesStopsBeforeTheNextPatch) {
+  enum How { kCloseBox, kAltF4Typed, kEscapeTyped };
+  static How how;
+  static HWND window;
+  static int patches, afterTheClose;
+  for (How h : {kCloseBox, kAltF4Typed, kEscapeTyped}) {
+    SCOPED_TRACE(h);
+    how = h;
+    patches = afterTheClose = 0;
+    data_.patchAreaKnown = 0;
+    TVxMonitorColorFieldPage* field = OpenField();
+    window = field->GetHWND();
+    VxSetPatchWait([](uint32_t wait) {
+      if (++patches > 3) ++afterTheClose;
+      if (patches == 3 && how == kCloseBox) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      if (patches == 3 && how != kCloseBox) {
+        if (GetFocus() != window) SetFocus(window);
+        const std::vector<WORD> typed =
+            how == kAltF4Typed ? std::vector<WORD>{VK_MENU, VK_F4} : std::vector<WORD>{VK_ESCAPE};
+        std::vector<INPUT> keys;
+        const auto key = [&keys](WORD code, DWORD flags) {
+          INPUT input{};
+          input.type = INPUT_KEYBOARD;
+          input.ki.wVk = code;
+          input.ki.dwFlags = flags;
+          keys.push_back(input);
+        };
+        for (WORD code : typed) key(code, 0);  // pressed in order, let go the other way round
+        for (auto code = typed.rbegin(); code != typed.rend(); ++code) key(*code, KEYEVENTF_KEYUP);
+        SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT));
+      }
+      ShortWait(wait);
+    });
+    EXPECT_EQ(field->ShowAndLocate(), kVxLocateStopped);
+    EXPECT_EQ(afterTheClose, 0) << "patches shown after the close";
+    EXPECT_EQ(data_.patchAreaKnown, 0);
+    wizard_test::Pump();
+    if (IsWindow(window)) field->Close();
+  }
+}
+
 TEST_F(AdjustmentPages, ColourFieldOfAProjectorOrWithoutTheSensorFillsTheScreen) {
   for (const char* setting : {"projector", "devices = display\nsensor = 5000,5000,32,32"}) {
     SCOPED_TRACE(setting);

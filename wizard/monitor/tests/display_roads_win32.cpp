@@ -233,8 +233,8 @@ std::function<bool()> ProfileMoment(const std::string& moment) {
 }
 
 // The positioning's moments: while it learns the plain colours (the same
-// colour across the screen), and once it shows its gradient picture (red
-// across the screen).
+// colour across the screen), once it shows its gradient picture (red
+// across the screen), and while it reads the place found in white.
 std::function<bool()> PositioningMoment(const std::string& moment, DWORD process) {
   if (moment == "plain-colours") return [process] {
     const auto [left, right] = ScreenAcross();
@@ -243,6 +243,11 @@ std::function<bool()> PositioningMoment(const std::string& moment, DWORD process
   if (moment == "gradient") return [process] {
     const auto [left, right] = ScreenAcross();
     return PositioningShown(process) && std::abs(int(left >> 16) - int(right >> 16)) > 40;
+  };
+  // The white the place found is read with, over the whole screen.
+  if (moment == "place-white") return [process] {
+    const auto [left, right] = ScreenAcross();
+    return PositioningShown(process) && left == 0xFFFFFF && right == 0xFFFFFF;
   };
   return nullptr;
 }
@@ -639,12 +644,16 @@ class Projector : public DisplayRoad {
     d_.Snapshot("projector_3_position");
     const DWORD process = vxpilot_driver::ProcessOf(d_.Frame());
     // A stop once the gradient was read takes the position found so far;
-    // before, the page is as before Start.  The card keeps the identity
-    // ramp the positioning measures through.
+    // before, the page is as before Start, and always after the picture's
+    // X window was destroyed (nothing of it lay under the instrument any
+    // more), unless the positioning had ended by itself first.  The card
+    // keeps the identity ramp the positioning measures through.
     const std::string untouched = TextOf(d_.Item(PositionPage::kStatusItem));
-    const auto stopped = [this, untouched] {
+    const bool destroyed = options_.closing.how == vxpilot_driver::Closing::kScreenWindowDestroyed;
+    const auto stopped = [this, untouched, destroyed] {
       const std::string status = TextOf(d_.Item(PositionPage::kStatusItem));
-      return (status == kFound || status == untouched) && CardLinear();
+      const bool placeKept = !destroyed || d_.WindowGoneFirst();
+      return ((placeKept && status == kFound) || status == untouched) && CardLinear();
     };
     const auto start = [this] {
       d_.ClickItem(d_.Page(), PositionPage::kPositionItem);

@@ -23,6 +23,10 @@
 #include "colorlib/measure/meas_text_writer.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/platform_services.h"
+#include "framework/core/messages.h"
+#include "framework/core/object_list.h"
+#include "framework/core/tests/test_paths.h"
+#include "framework/platform/tests/host_commands_win32.h"
 #include "framework/core/qsa_event.h"
 #include "framework/core/string_tables.h"
 #include "framework/core/system_services.h"
@@ -71,9 +75,12 @@ class ColourFieldStandIn : public TDialog {
     DeleteObject(brush);
     ReleaseDC(GetHWND(), dc);
     WaitUntilOnScreen(RGB(colour.red, colour.green, colour.blue));
+    if (onShown) onShown(colour);
     return kQsaOk;
   }
   std::vector<QsaRGB> shown;
+  // Called once each colour shows, while it settles.
+  static std::function<void(QsaRGB)> onShown;
 
  private:
   // Under Wine a painted window reaches the screen, where the colorimeter
@@ -100,6 +107,8 @@ class ColourFieldStandIn : public TDialog {
                   << seen << " there)";
   }
 };
+
+std::function<void(QsaRGB)> ColourFieldStandIn::onShown;
 
 struct Windows {
   ColourFieldStandIn* field = nullptr;
@@ -169,6 +178,7 @@ class MeasuringPages : public wizard_test::PageTestOn<RecordingHost> {
     vxtune_.outputFolder = std::string(TEST_OUTPUT_DIR) + "/";
   }
   void TearDown() override {
+    ColourFieldStandIn::onShown = nullptr;
     PageTestOn::TearDown();
     VxEndPrecalibration(0);
     VxSetDisplayWindows(TVxDisplayWindows{});
@@ -346,6 +356,37 @@ TEST_F(MeasuringPages, PositioningInEasyModeOrBackwardsMakesNoVxtuneCall) {
   }
 }
 
+// The window's X window destroyed on the screen by another X client (the
+// host's), as a tool's "close" destroys it; then the program's message
+// waits until the window shows nowhere, as the program sees it once its
+// X connection has told it.
+void DestroyOnScreen(HWND window) {
+  const auto number = reinterpret_cast<uintptr_t>(GetPropA(window, "__wine_x11_whole_window"));
+  ASSERT_NE(number, 0u) << "the window has no X window";
+  const std::string script = host_commands::HostPath(SuitePath(SuiteRoot::kSource, "scripts/x_window.py"));
+  ASSERT_TRUE(host_commands::RunOnHost("python3 '" + script + "' \"$DISPLAY\" " + std::to_string(number)));
+  const DWORD begun = GetTickCount();
+  while (!QsaWindowShowsNowhere(window) && GetTickCount() - begun < 60000)
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  ASSERT_TRUE(QsaWindowShowsNowhere(window)) << "the program does not see its window gone";
+}
+
+// Destroys the positioning picture's X window from a timer of the thread
+// once the picture shows white over the screen: the white the place found
+// is read with, among the messages the place's readings take.
+struct DestroyedAtThePlacesWhite {
+  static HWND picture;
+  static void CALLBACK Look(HWND, UINT, UINT_PTR timer, DWORD) {
+    HDC screen = GetDC(nullptr);
+    const COLORREF seen = GetPixel(screen, GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2);
+    ReleaseDC(nullptr, screen);
+    if (seen != RGB(255, 255, 255) || !IsWindowVisible(picture)) return;
+    KillTimer(nullptr, timer);
+    DestroyOnScreen(picture);
+  }
+};
+HWND DestroyedAtThePlacesWhite::picture = nullptr;
+
 // The green value of a bitmap's pixel.
 int GreenAt(HBITMAP bitmap, int x, int y) {
   BITMAP size{};
@@ -395,11 +436,17 @@ TEST_F(MeasuringPages, ProjectorCutsASaturatedIntegration) {
 // close comes while the place found is read (white, black, the disc):
 // no further reading is taken there.  The plain colours are
 // learnt one a tick of the dialog's timer: a stop while they show is
-// handled after the reading in hand, not after all seven.
+// handled after the reading in hand, not after all seven.  The picture's
+// X window destroyed by another X client, once the gradient was read or
+// while the place found is read, is a stop that takes no place: nothing of
+// the picture lies under the instrument any more.
 TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
   const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
   const std::string nearTheEdge = "sensor = " + std::to_string(width / 20) + ", " + std::to_string(height / 2 - 16) + ", 32, 32";
-  enum When { kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead, kWhileThePlaceIsRead };
+  enum When {
+    kAtOnce, kWhilePlainColoursShow, kPlainColoursLearnt, kGradientRead, kWhileThePlaceIsRead,
+    kDestroyedOnceTheGradientWasRead, kDestroyedWhileThePlaceIsRead
+  };
   struct Case {
     When when;
     std::vector<std::string> boxes;
@@ -409,10 +456,13 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
       {kPlainColoursLearnt, {}},
       {kGradientRead, {QsaGetString(90184)}},
       {kWhileThePlaceIsRead, {}},
+      {kDestroyedOnceTheGradientWasRead, {}},
+      {kDestroyedWhileThePlaceIsRead, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when);
-    Instrument(c.when == kWhileThePlaceIsRead ? "" : nearTheEdge.c_str());
+    const bool centred = c.when >= kWhileThePlaceIsRead;
+    Instrument(centred ? "" : nearTheEdge.c_str());
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
     const QsaPoint before{int16_t(height / 2), int16_t(width / 2)};
@@ -441,6 +491,16 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
       PostMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
       ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog(); })) << "the positioning did not end";
     }
+    if (c.when == kDestroyedOnceTheGradientWasRead) {
+      ASSERT_TRUE(PumpUntil([&] { return dialog->SensorPosition(&read); }, 60000)) << "the gradient read";
+      DestroyOnScreen(dialog->GetHWND());
+    }
+    if (c.when == kDestroyedWhileThePlaceIsRead) {
+      DestroyedAtThePlacesWhite::picture = dialog->GetHWND();
+      SetTimer(nullptr, 0, 10, DestroyedAtThePlacesWhite::Look);
+    }
+    if (c.when >= kDestroyedOnceTheGradientWasRead)
+      ASSERT_TRUE(PumpUntil([&] { return !page->PositionDialog(); }, 60000)) << "the positioning did not end";
     if (page->PositionDialog()) SendMessageA(dialog->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
     if (!c.boxes.empty()) EXPECT_TRUE(PumpUntil([&] { return !answerer.Texts().empty(); })) << "no box";
     wizard_test::Pump();
@@ -451,7 +511,7 @@ TEST_F(MeasuringPages, AProjectorStopTakesThePlaceOnlyOnceTheGradientWasRead) {
     if (c.when != kGradientRead) {
       EXPECT_EQ(page->StatusText(), untouched);
     }
-    if (c.when != kGradientRead && c.when != kWhileThePlaceIsRead) {
+    if (c.when != kGradientRead && c.when != kWhileThePlaceIsRead && c.when != kDestroyedWhileThePlaceIsRead) {
       EXPECT_EQ(data.sensorPoint.h, before.h);
       EXPECT_EQ(data.sensorPoint.v, before.v);
     }
@@ -729,6 +789,71 @@ TEST_F(MeasuringPages, CalibrationGreysShowAsTheirCutBytes) {
   for (int i = 4; i < 14; ++i)
     EXPECT_GT(page->CalibrationMeasurement(i).value[1], page->CalibrationMeasurement(i - 1).value[1]) << i;
   Drop(page);
+}
+
+// A box of the program that comes in front of the colour field while a
+// patch settles there (as the question of the session's end comes, its
+// loop running inside the patch's wait) may lie over the patch, and the
+// screen may still show it there once it has gone: the patch is shown
+// again and read once the box has gone, on every road of the measuring
+// (a calibration patch, a patch of the chart, a patch the pre-calibration
+// asks for), and the reading kept is the patch's own.
+TEST_F(MeasuringPages, AReadingABoxCameOverIsTakenAgainOnceItHasGone) {
+  enum Road { kCalibrationPatch, kChartPatch, kPrecalibrationPatch };
+  const struct {
+    Road road;
+    bool first;    // a box comes over the first patch shown,
+    QsaRGB boxed;  // else over this one
+  } cases[] = {{kCalibrationPatch, false, {0, 0, 255}}, {kChartPatch, true, {}}, {kPrecalibrationPatch, false, {0, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    Instrument("");
+    AdvancedMonitor data;
+    if (c.road != kPrecalibrationPatch) data.kind = kVxProjectorKind;  // no optimiser, no locating
+    data.canSetVideoLut = c.road == kCalibrationPatch;
+    QsaRGB boxed = c.boxed;
+    TVxMonitorMeasuringPage* page = nullptr;
+    if (c.road == kPrecalibrationPatch) {
+      page = EnteredPrecalibrationPage(&data);
+      ASSERT_NE(page, nullptr);
+      vxtune_.requests = {{1, 0, 0, 0}, {5}, {4, kVxtuneCompleted}};
+    } else {
+      page = new TVxMonitorMeasuringPage(&host_, &data);
+      ASSERT_EQ(page->OnEnterPage(0, &host_), kQsaOk);
+      page->SetStartDelay(0);
+    }
+    wizard_test::BoxAnswerer answerer;
+    int boxes = 0;
+    const auto same = [](QsaRGB a, QsaRGB b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+    ColourFieldStandIn::onShown = [&](QsaRGB colour) {
+      if (c.first && !boxes) boxed = colour;
+      if (!boxes && same(colour, boxed) && ++boxes)
+        QsaMessageBox("A box over the patch", kQsaBoxInformation, nullptr, g_windows.field->GetHWND(), 0);
+    };
+    Show(page);
+    // The patches shown from the one the box came over on.
+    const auto from = [&] {
+      const auto& shown = g_windows.field->shown;
+      const auto at = std::find_if(shown.begin(), shown.end(), [&](QsaRGB s) { return same(s, boxed); });
+      return std::vector<QsaRGB>(at, shown.end());
+    };
+    ASSERT_TRUE(PumpUntil([&] { return from().size() >= 2 || page->State() == kVxMeasureDone; }, 60000));
+    EXPECT_EQ(boxes, 1);
+    ASSERT_GE(from().size(), 2u);
+    EXPECT_TRUE(same(from()[1], boxed)) << "the patch shown again after the box, before any other";
+    if (c.road == kCalibrationPatch) {
+      ASSERT_TRUE(PumpUntil([&] { return page->State() >= kVxMeasureOptimise; }));
+      EXPECT_GT(page->CalibrationMeasurement(2).value[2], 10 * page->CalibrationMeasurement(2).value[1]) << "blue read";
+    }
+    if (c.road == kPrecalibrationPatch) {
+      ASSERT_TRUE(PumpUntil([&] { return vxtune_.measured.size() >= 3; }));
+      EXPECT_LT(vxtune_.measured[0], 2) << "black read";
+    }
+    const std::vector<std::string> told = answerer.Texts();
+    EXPECT_EQ(std::count(told.begin(), told.end(), "A box over the patch"), 1);
+    ColourFieldStandIn::onShown = nullptr;
+    Drop(page);
+  }
 }
 
 // A video card that takes every ramp and gives none back.
