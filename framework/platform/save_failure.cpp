@@ -94,16 +94,17 @@ QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) 
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(path, folder);
   if (*folder && !QsaFileExists(folder)) return Cause::kNoFolder;
-  const Cause refused = CauseOfRefusal(QsaFindWriteRefusal(path));
-  if (refused != Cause::kUnknown) return refused;
-  // A name beside path that no file has, as long as path's, to try whether
-  // the folder takes a new file of that name, and why not.
+  // A save makes its new file beside path, which then replaces the file
+  // there: a folder that takes no new file refuses the save whatever the
+  // file (a read-only disk refuses the file as well), and would refuse any
+  // other name.  A name beside path that no file has, as long as path's,
+  // tries whether the folder takes a new file of that name, and why not.
   const std::string probe = QsaSideFilePath(path);
   const QsaStatus made = probe.empty() ? QsaStatus(kQsaOk) : QsaTryNewFile(probe.c_str());
   if (QsaIsPathTooLongStatus(made)) return TooLong(path);
   if (QsaIsDiskFullStatus(made)) return Cause::kDiskFull;
   if (made != kQsaOk) return Cause::kFolderNotWritable;
-  return Cause::kUnknown;
+  return CauseOfRefusal(QsaFindWriteRefusal(path));
 }
 
 std::string QsaSaveFailureCauseText(const char* path, QsaStatus status, QsaSavePlace place) {

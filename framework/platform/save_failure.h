@@ -29,7 +29,8 @@ enum class QsaSavePlace : int32_t { kChosen, kFixedFolder };
 
 // Why the save to path failed with the status: a full disk or a path too
 // long as the status says it, else from the path, the folder and the file
-// as they are now.  A path too long is the name's fault alone where no
+// as they are now: a folder that takes no new file before the file in it
+// (a save makes its new file there).  A path too long is the name's fault alone where no
 // folder would make it fit: a name longer than the system takes, or (under
 // Wine) one the system refused in a path whose length it takes.  Looking
 // leaves no file behind.

@@ -49,13 +49,14 @@ struct Simulation {
   void* lookContext = nullptr;
   SteadyClock clock;  // the monitor warms up in real time
   VirtualMonitor monitor{&clock, VirtualPanelChosen()};
-  // The monitor keeps the settings a program before left it with
-  // (VMONITOR_SETTINGS), the card in front of it what the last program loaded.
+  // The monitor keeps the settings a program before left it with, and stays
+  // on from when the first program reached it (VMONITOR_SETTINGS); the card
+  // in front of it shows what the last program loaded.
+  SharedMonitorSettings kept{&monitor};
   Simulation() {
     if (OrvixIOSettingsFromEnvironment(&settings, &settingsError)) attached = AttachedBy(settings);
     noise = ReadingNoise(DisplayColorimeterRepeatability(false), settings.seed, settings.repeatability);
     readingTime = settings.readingTime;
-    RestoreSettingsFrom(VirtualSettingsFile(), &monitor);
     uint16_t ramp[3 * 256];
     if (ReadSharedCardRamp(ramp)) monitor.SetCardRamp(ramp, ramp + 256, ramp + 512);
   }

@@ -236,6 +236,10 @@ double VirtualMonitor::WarmUpDrift() const {
   return std::exp(-minutes / panel_.warmUpMinutes);
 }
 
+int64_t VirtualMonitor::OnForMs() const { return clock_->NowMs() - poweredOnAt_; }
+
+void VirtualMonitor::SwitchedOnAgo(int64_t ms) { poweredOnAt_ = clock_->NowMs() - ms; }
+
 VirtualYxy VirtualMonitor::Measure(double r, double g, double b) const {
   const Drive d = Current();
   const double input[3] = {r, g, b};

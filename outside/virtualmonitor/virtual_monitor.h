@@ -64,9 +64,16 @@ class VirtualMonitor {
 
   // The settings a monitor keeps while it is off (controls, preset and
   // internal table) as text, and read back settled; false (nothing
-  // changed) for text that is not such a record.
+  // changed) for text that is not such a record.  Kept settings that come
+  // back are those of a monitor that stayed on long since: it is warm.
   std::string KeptSettings() const;
   bool RestoreKeptSettings(const std::string& text);
+
+  // How long the panel has been on; its warm-up runs from when it was
+  // switched on, which the monitor can be told (a monitor that stays on
+  // while one program after the other reaches it).
+  int64_t OnForMs() const;
+  void SwitchedOnAgo(int64_t ms);
 
   std::string CapabilityString() const;
   // The 128-byte EDID block, checksum included.

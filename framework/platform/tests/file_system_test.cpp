@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -112,17 +113,14 @@ class ScratchFolder : public ::testing::Test {
     }
     rmdir(folder_.c_str());
   }
-  std::string In(const char* name) const {
+  static std::string In(const std::string& folder, const char* name) {
     char path[kQsaPathSize];
-    QsaAppendPathComponent(path, folder_.c_str(), name);
+    QsaAppendPathComponent(path, folder.c_str(), name);
     return path;
   }
+  std::string In(const char* name) const { return In(folder_, name); }
   // A file in a folder that is not there.
-  std::string InMissingFolder() const {
-    char path[kQsaPathSize];
-    QsaAppendPathComponent(path, In("gone").c_str(), "saved.icc");
-    return path;
-  }
+  std::string InMissingFolder() const { return In(In("gone"), "saved.icc"); }
   // The names of the files in the folder (by default the scratch folder).
   std::set<std::string> Listed(const char* folder = nullptr) const {
     int32_t count = 0;
@@ -204,6 +202,15 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   const UnchangeableFile marked(unchangeable);
   ASSERT_FALSE(OpensForWriting(unchangeable)) << "marking a file unchangeable needs root";
   ASSERT_TRUE(OpensForWriting(kept));
+  // A folder that takes no change, nor does the file in it, as on a disk
+  // that is read-only.
+  const std::string closed = In("closed"), inClosed = In(closed, "kept there.icc");
+  ASSERT_EQ(QsaCreateDirectory(closed.c_str()), kQsaOk);
+  ASSERT_EQ(QsaWriteTextFile(inClosed.c_str(), "old contents"), kQsaOk);
+  std::optional<UnchangeableFile> closedFile, closedFolder;
+  closedFile.emplace(inClosed);
+  closedFolder.emplace(closed);
+  ASSERT_FALSE(OpensForWriting(inClosed));
   const std::string gone = InMissingFolder(), tooLong = In((std::string(300, 'n') + ".icc").c_str());
   // 145 characters of two bytes in UTF-8: more bytes than a name of the
   // disk holds (Wine's files lie on the host's disk).
@@ -233,12 +240,18 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
       {"a read-only file", readOnly, kQsaOpenFailed, Cause::kFileReadOnly},
       {"a file the system allows no change to, which no program holds", unchangeable, kQsaOpenFailed,
        Cause::kFileRefused},
+      {"a file the system allows no change to, in a folder that takes no new file", inClosed, kQsaOpenFailed,
+       Cause::kFolderNotWritable},
       {"a place that takes the file", kept, kQsaOpenFailed, Cause::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QsaFindSaveFailureCause(c.path.c_str(), c.status), c.cause) << c.what;
     EXPECT_EQ(Contents(kept), "old contents") << c.what;
   }
+  closedFolder.reset();
+  closedFile.reset();
+  QsaDeleteFile(inClosed.c_str());
+  rmdir(closed.c_str());
   // A save under a device's name writes nothing, not even its side file
   // ("prn.ic~", the device's name as well).
   EXPECT_EQ(QsaSaveBytesWhole(In("prn.icc").c_str(), "x", 1), kQsaWriteFailed);

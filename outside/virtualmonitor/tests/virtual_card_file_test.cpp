@@ -1,5 +1,6 @@
 #include "outside/virtualmonitor/virtual_card_file.h"
 #include "outside/virtualmonitor/virtual_clock.h"
+#include "outside/virtualmonitor/virtual_panel.h"
 #include "outside/virtualmonitor/virtual_settings_file.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,77 @@ TEST(VirtualSettingsFile, OnlyAProgramThatChangedTheMonitorWritesItBack) {
   const SharedMonitorSettings starting(&next);
   EXPECT_EQ(next.KeptSettings(), adjuster.KeptSettings());
   EXPECT_NE(next.KeptSettings(), looker.KeptSettings());
+  SetFile("VMONITOR_SETTINGS", nullptr);
+  std::remove(path.c_str());
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The monitor stays on while one program after the other reaches it.  The
+// first to find no file switches it on and the file tells when (by the wall
+// clock), so a program started later, whatever its own clock, finds the
+// panel as warm as the first program's monitor is by then; a program that
+// changed the settings keeps that moment; a file that tells no moment is a
+// monitor on long since; a file the first program cannot read is left as
+// it is, and that program's monitor is switched on as it starts.
+TEST(VirtualSettingsFile, TheMonitorWarmsUpOnceFromWhenTheFirstProgramSwitchedItOn) {
+  const std::string path = testing::TempDir() + "virtual_monitor_switched_on.txt";
+  std::remove(path.c_str());
+  SetFile("VMONITOR_SETTINGS", path.c_str());
+  VirtualPanel office;
+  ASSERT_TRUE(VirtualPanelOfKind("office", &office));
+  ManualClock wall, firstClock, warmClock;
+  wall.Advance(int64_t(1767225600) * 1000);
+  VirtualMonitor first(&firstClock, office), warm(&warmClock, office);
+  ASSERT_TRUE(warm.RestoreKeptSettings(warm.KeptSettings()));
+  const SharedMonitorSettings firstProgram(&first, wall);
+  EXPECT_NE(TextOf(path), "") << "the first program tells when it switched the monitor on";
+  const double warmWhite = warm.Measure(1, 1, 1).Y;
+  const struct {
+    int64_t after;      // ms since the first program switched the monitor on
+    bool stillWarming;  // the white still lies clearly below the warm panel's
+  } starts[] = {{0, true}, {20000, true}, {45000, true}, {30 * 60000, false}};
+  int64_t elapsed = 0;
+  for (const auto& start : starts) {
+    SCOPED_TRACE(start.after);
+    wall.Advance(start.after - elapsed);
+    firstClock.Advance(start.after - elapsed);
+    elapsed = start.after;
+    ManualClock own;
+    own.Advance(987654);  // the program's own clock counts from anywhere
+    VirtualMonitor next(&own, office);
+    const SharedMonitorSettings nextProgram(&next, wall);
+    const double white = first.Measure(1, 1, 1).Y;
+    EXPECT_NEAR(next.Measure(1, 1, 1).Y, white, white * 1e-12);
+    EXPECT_EQ(white < warmWhite * 0.995, start.stillWarming) << white << " of " << warmWhite;
+  }
+  {
+    ManualClock own;
+    VirtualMonitor adjuster(&own, office);
+    const SharedMonitorSettings adjusting(&adjuster, wall);
+    ASSERT_TRUE(adjuster.SetVcp(0x10, 35));
+    own.Advance(5000);
+    wall.Advance(5000);
+    firstClock.Advance(5000);
+    adjusting.WriteIfChanged();
+  }
+  ManualClock own;
+  VirtualMonitor next(&own, office);
+  const SharedMonitorSettings nextProgram(&next, wall);
+  EXPECT_EQ(next.OnForMs(), first.OnForMs()) << "a change of the settings does not switch the monitor on again";
+  // Kept settings alone, without the moment.
+  std::ofstream(path, std::ios::trunc) << first.KeptSettings();
+  VirtualMonitor kept(&own, office);
+  const SharedMonitorSettings keptProgram(&kept, wall);
+  EXPECT_NEAR(kept.Measure(1, 1, 1).Y, warmWhite, warmWhite * 1e-9);
+  std::ofstream(path, std::ios::trunc) << "no monitor's settings\n";
+  VirtualMonitor unread(&own, office);
+  const SharedMonitorSettings unreadProgram(&unread, wall);
+  EXPECT_EQ(TextOf(path), "no monitor's settings\n");
+  EXPECT_EQ(unread.OnForMs(), 0);
   SetFile("VMONITOR_SETTINGS", nullptr);
   std::remove(path.c_str());
 }

@@ -1,10 +1,10 @@
 // Saves of the print wizards that fail, as a user meets them under Wine:
 // the file chosen is held open by another program that lets no one else
-// write it, or lies on a disk of its own (not the temporary folder's) that
-// fills up during the save.  Every save says so in an error box that names
-// the file, its folder, the cause and what to do; the earlier file keeps
-// its bytes and nothing new is left beside it; and the page no longer says
-// where an earlier save went.
+// write it, lies on a disk of its own (not the temporary folder's) that
+// fills up during the save, or lies in a folder that takes no change.
+// Every save says so in an error box that names the file, its folder, the
+// cause and what to do; the earlier file keeps its bytes and nothing new is
+// left beside it; and the page no longer says where an earlier save went.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@
 #include "framework/core/main_object.h"
 #include "framework/platform/tests/small_disk_win32.h"
 #include "framework/platform/tests/temp_names.h"
+#include "framework/platform/tests/unchangeable_file.h"
 #include "wizard/core/tests/file_dialog_answerer.h"
 #include "wizard/core/tests/profile_calculation_support.h"
 #include "wizard/core/tests/held_file.h"
@@ -65,8 +66,10 @@ struct Outcome {
 // What makes the save fail: another program holds the file chosen, the
 // disk it lies on (the small disk) is full but for a little room, the
 // file is read-only, its path is longer than the system takes, its name
-// alone is (in any folder), or its name is one Windows keeps for a device.
-enum class Fault { kHeld, kFullDisk, kReadOnly, kPathTooLong, kNameTooLong, kDeviceName };
+// alone is (in any folder), its name is one Windows keeps for a device, or
+// its folder takes no change, nor does the file in it (as on a read-only
+// disk).
+enum class Fault { kHeld, kFullDisk, kReadOnly, kPathTooLong, kNameTooLong, kDeviceName, kClosedFolder };
 
 // The room the full disk leaves: less than any file these saves write, and
 // more than the earlier file takes, as when a disk fills up during a save.
@@ -134,6 +137,15 @@ std::string CyrillicName(int count, const char* extension) {
   return name + extension;
 }
 
+// The box of a save over the file of the name in a folder that takes no
+// change.
+std::string ClosedFolderSaveFailure(const std::string& name, const std::string& folder) {
+  return "The file \"" + name + "\" could not be saved in " + folder +
+         ": the folder is read-only, or you may not write in it. Choose another folder, such as your Documents "
+         "folder, or ask your administrator for the right to write there, then try again. The file of that name "
+         "that was there before is unchanged.";
+}
+
 // The box of a save of the file name into the folder that failed because
 // the disk is full.
 std::string FullDiskSaveFailure(const std::string& name, const std::string& folder, bool earlier) {
@@ -177,21 +189,32 @@ class FailedSaves : public wizard_test::PrintPageTest {
     return page;
   }
 
+  // What keeps the save from going through while it lasts: another
+  // program's hold on the target, or the marks that let the target and its
+  // folder take no change.
+  struct Obstruction {
+    std::unique_ptr<wizard_test::HeldFile> held;
+    std::vector<std::unique_ptr<UnchangeableFile>> unchangeable;
+  };
+
   // Another program holds the target, the small disk is filled up to
-  // the room, or the target is marked read-only, for the life of the answer.
-  std::unique_ptr<wizard_test::HeldFile> Obstruct(const fs::path& target, Fault fault) {
+  // the room, the target is marked read-only, or it and its folder take no
+  // change, for the life of the answer.
+  Obstruction Obstruct(const fs::path& target, Fault fault) {
+    Obstruction obstruction;
     if (fault == Fault::kFullDisk) {
       EXPECT_TRUE(disk_.FillUpTo(kRoom));
-      return nullptr;
-    }
-    if (fault == Fault::kReadOnly) {
+    } else if (fault == Fault::kReadOnly) {
       EXPECT_TRUE(SetFileAttributesA(target.string().c_str(), FILE_ATTRIBUTE_READONLY));
-      return nullptr;
+    } else if (fault == Fault::kClosedFolder) {
+      for (const fs::path& path : {target, target.parent_path()})
+        obstruction.unchangeable.push_back(std::make_unique<UnchangeableFile>(path.string()));
+      EXPECT_FALSE(std::ofstream(target, std::ios::app)) << "marking a file unchangeable needs root";
+    } else if (fault == Fault::kHeld) {
+      obstruction.held = std::make_unique<wizard_test::HeldFile>(target.string());
+      EXPECT_TRUE(obstruction.held->IsHeld());
     }
-    if (fault == Fault::kPathTooLong || fault == Fault::kNameTooLong || fault == Fault::kDeviceName) return nullptr;
-    auto held = std::make_unique<wizard_test::HeldFile>(target.string());
-    EXPECT_TRUE(held->IsHeld());
-    return held;
+    return obstruction;
   }
 
   // Save as or the set of adjustments onto the target, through the file
@@ -205,8 +228,9 @@ class FailedSaves : public wizard_test::PrintPageTest {
       const auto held = Obstruct(target, fault);
       // The last box pictured is the error box.
       const bool earlier = fs::exists(target);
-      const char* pictures[] = {"failed_save_box",   "full_disk_save_box",      "read_only_save_box",
-                                "too_long_save_box", "name_too_long_save_box", "device_name_save_box"};
+      const char* pictures[] = {"failed_save_box",       "full_disk_save_box",     "read_only_save_box",
+                                "too_long_save_box",     "name_too_long_save_box", "device_name_save_box",
+                                "closed_folder_save_box"};
       const std::string picture =
           std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
       wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK},
@@ -337,6 +361,8 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
       {"the editor's Save as under a new name on a full disk", "neu.icc", Fault::kFullDisk, false, false, true, saveAs},
       {"the editor's Save as onto a read-only file", "read-only profile.icc", Fault::kReadOnly, true, false, false,
        saveAs},
+      {"the editor's Save as onto a profile in a folder that takes no change", "kept profile.icc", Fault::kClosedFolder,
+       true, false, true, saveAs},
       // Refused in the dialog, which comes again and is cancelled: no save tried.
       {"the editor's Save as under a path of 260 characters", NameAtThePathLimit(folder_, 260), Fault::kPathTooLong,
        false, false, false, saveAs},
@@ -363,6 +389,8 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
        measurements},
       {"the printer's Save as onto a file on a full disk", "printer.icc", Fault::kFullDisk, true, false, true,
        profileSaveAs},
+      {"the printer's Save as onto a profile in a folder that takes no change", "printer.icc", Fault::kClosedFolder,
+       true, false, true, profileSaveAs},
       // The printer's page clears its line as its Save as opens the dialog.
       {"the printer's Save as under a port's device name", "lpt1.icc", Fault::kDeviceName, false, false, true,
        profileSaveAs},
@@ -385,6 +413,7 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
         : save.fault == Fault::kPathTooLong ? TooLongSaveFailure(save.file, folder.string())
         : save.fault == Fault::kNameTooLong ? NameTooLongSaveFailure(save.file, folder.string())
         : save.fault == Fault::kDeviceName  ? DeviceNameSaveFailure(save.file, folder.string())
+        : save.fault == Fault::kClosedFolder ? ClosedFolderSaveFailure(save.file, folder.string())
                                             : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
     EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
     if (save.fault == Fault::kDeviceName)
