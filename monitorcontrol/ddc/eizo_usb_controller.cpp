@@ -127,12 +127,13 @@ bool CEizoUsbController::WriteTable(int item, const double* curve, int count, do
 
 bool CEizoUsbController::SendTable(int item, const int16_t* words) {
   if (!Eizmon()->setArrayDataToMonitor(handle_, item, words)) return false;
+  ++writesTaken_;
   int items[3];
   const int count = TableItems(items);
   for (int c = 0; c < count; ++c) {
     if (items[c] != item) continue;
-    std::memcpy(taken_.words[c], words, sizeof taken_.words[c]);
-    takenItems_ |= 1 << c;
+    std::memcpy(known_.words[c], words, sizeof known_.words[c]);
+    knownItems_ |= 1 << c;
   }
   return true;
 }
@@ -177,6 +178,8 @@ bool CEizoUsbController::ReadLutWords(MonitorLutWords* table) {
   for (int c = 0; c < count; ++c)
     if (!eizmon->getArrayDataFromMonitor(handle_, items[c], reinterpret_cast<uint8_t*>(table->words[c]))) return false;
   for (int c = count; c < 3; ++c) std::memcpy(table->words[c], table->words[0], sizeof table->words[c]);
+  known_ = *table;
+  knownItems_ = (1 << count) - 1;
   return true;
 }
 
@@ -190,11 +193,11 @@ bool CEizoUsbController::WriteLutWords(const MonitorLutWords& table) {
   return ok;
 }
 
-bool CEizoUsbController::LutWordsTaken(MonitorLutWords* table) {
+bool CEizoUsbController::LutWordsKnown(MonitorLutWords* table) {
   int items[3];
   const int count = TableItems(items);
-  if (takenItems_ != (1 << count) - 1) return false;
-  *table = taken_;
+  if (knownItems_ != (1 << count) - 1) return false;
+  *table = known_;
   for (int c = count; c < 3; ++c) std::memcpy(table->words[c], table->words[0], sizeof table->words[c]);
   return true;
 }
@@ -207,6 +210,15 @@ bool CEizoUsbController::LutWordsAlike(const MonitorLutWords& a, const MonitorLu
                           DecodeEizoLutWord(uint16_t(b.words[c][i]), channels);
       if (std::fabs(step) > 1) return false;
     }
+  return true;
+}
+
+bool CEizoUsbController::IdentityLutWords(MonitorLutWords* table) {
+  if (GetLutDepth() == 0 || GetLutChannels() == 0) return false;
+  const double top = std::ldexp(1.0, GetLutDepth()) - 1;
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < kMonitorLutSize; ++i)
+      table->words[c][i] = static_cast<int16_t>(EncodeEizoLutWord(i / 255.0 * top, GetLutChannels()));
   return true;
 }
 

@@ -30,22 +30,26 @@ class CEizoUsbController : public CMonitorController {
   bool WriteLut(const double red[], const double green[], const double blue[], int count) override;
   bool ReadLutWords(MonitorLutWords* table) override;
   bool WriteLutWords(const MonitorLutWords& table) override;
-  bool LutWordsTaken(MonitorLutWords* table) override;
+  bool LutWordsKnown(MonitorLutWords* table) override;
+  void ForgetLutWords() override { knownItems_ = 0; }
+  unsigned LutWritesTaken() override { return writesTaken_; }
   bool LutWordsAlike(const MonitorLutWords& a, const MonitorLutWords& b) override;
+  bool IdentityLutWords(MonitorLutWords* table) override;
   // Only the user's preset: every write of the item selects it.
   bool SelectsColorPreset(int16_t preset) override;
 
  private:
   bool ReadItem(int code, int item, int16_t* maximum, int16_t* current);
   bool WriteTable(int item, const double* curve, int count, double scale);
-  // Sends one table item; the words are kept as taken when the monitor takes them.
+  // Sends one table item; the words are kept as known when the monitor takes them.
   bool SendTable(int item, const int16_t* words);
   // The table items of the monitor's channels: the single table, or one per primary.
   int TableItems(int items[3]);
 
   EizoHandle handle_ = nullptr;
-  MonitorLutWords taken_ = {};
-  int takenItems_ = 0;  // a bit per channel of TableItems taken
+  MonitorLutWords known_ = {};
+  int knownItems_ = 0;  // a bit per channel of TableItems known
+  unsigned writesTaken_ = 0;
 };
 
 // The eizmon item of a VCP code, 0 when it has none.

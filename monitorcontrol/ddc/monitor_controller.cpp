@@ -134,10 +134,16 @@ bool CMonitorController::ReadLutWords(MonitorLutWords*) { return false; }
 
 bool CMonitorController::WriteLutWords(const MonitorLutWords&) { return false; }
 
-bool CMonitorController::LutWordsTaken(MonitorLutWords*) { return false; }
+bool CMonitorController::LutWordsKnown(MonitorLutWords*) { return false; }
+
+void CMonitorController::ForgetLutWords() {}
+
+unsigned CMonitorController::LutWritesTaken() { return 0; }
 
 bool CMonitorController::LutWordsAlike(const MonitorLutWords& a, const MonitorLutWords& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+bool CMonitorController::IdentityLutWords(MonitorLutWords*) { return false; }
 
 bool CMonitorController::SelectsColorPreset(int16_t) { return true; }

@@ -94,13 +94,23 @@ class CMonitorController {
   // read; false where the route cannot.
   virtual bool ReadLutWords(MonitorLutWords* table);
   virtual bool WriteLutWords(const MonitorLutWords& table);
-  // The table the monitor last took from this route, as sent; false until
-  // it has taken every channel's.
-  virtual bool LutWordsTaken(MonitorLutWords* table);
+  // The table the monitor holds as far as this route knows it: as last
+  // read from it, each channel as last sent where the monitor took it
+  // since; false where a channel is not known.  Forgetting it makes every
+  // channel unknown (another program or the monitor's menu may have set
+  // the table since).
+  virtual bool LutWordsKnown(MonitorLutWords* table);
+  virtual void ForgetLutWords();
+  // How many table writes (a channel's table each) the monitor has taken
+  // from this route: a load it refused whole leaves the count as it was.
+  virtual unsigned LutWritesTaken();
   // Whether two tables in the monitor's words hold the same entries, to
   // within one step of the table's depth (the monitor may hold a table
   // sent to it in words of its own).
   virtual bool LutWordsAlike(const MonitorLutWords& a, const MonitorLutWords& b);
+  // The identity table in the words the monitor takes; false where the
+  // route loads no table.
+  virtual bool IdentityLutWords(MonitorLutWords* table);
   // Whether writing the colour preset puts the monitor into that preset.
   virtual bool SelectsColorPreset(int16_t preset);
 

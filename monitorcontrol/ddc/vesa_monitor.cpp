@@ -297,12 +297,25 @@ bool CVesaMonitorBase::WriteLutToMonitor(const MonitorLutWords& table) {
   return CanLoadLut() && connection_.controller->WriteLutWords(table);
 }
 
-bool CVesaMonitorBase::LutTakenByMonitor(MonitorLutWords* table) {
-  return CanLoadLut() && connection_.controller->LutWordsTaken(table);
+bool CVesaMonitorBase::LutKnown(MonitorLutWords* table) {
+  return CanLoadLut() && connection_.controller->LutWordsKnown(table);
+}
+
+void CVesaMonitorBase::ForgetLut() {
+  if (connection_.controller) connection_.controller->ForgetLutWords();
+}
+
+unsigned CVesaMonitorBase::LutWritesTaken() {
+  return connection_.controller ? connection_.controller->LutWritesTaken() : 0;
 }
 
 bool CVesaMonitorBase::LutsAlike(const MonitorLutWords& a, const MonitorLutWords& b) {
   return connection_.controller && connection_.controller->LutWordsAlike(a, b);
+}
+
+bool CVesaMonitorBase::LutIsIdentity(const MonitorLutWords& table) {
+  MonitorLutWords identity;
+  return connection_.controller && connection_.controller->IdentityLutWords(&identity) && LutsAlike(table, identity);
 }
 
 bool CVesaMonitorBase::SelectsColorPreset(int16_t preset) {

@@ -148,10 +148,17 @@ class CVesaMonitorBase {
   // read; false where the monitor takes no table or its route cannot.
   bool ReadLutFromMonitor(MonitorLutWords* table);
   bool WriteLutToMonitor(const MonitorLutWords& table);
-  // The table the monitor last took through its route, as sent, and
-  // whether two of its tables hold the same entries (CMonitorController).
-  bool LutTakenByMonitor(MonitorLutWords* table);
+  // The table the monitor holds as far as its route knows it, forgetting
+  // that, and whether two of its tables hold the same entries
+  // (CMonitorController).
+  bool LutKnown(MonitorLutWords* table);
+  void ForgetLut();
+  // How many table writes the monitor has taken through its route.
+  unsigned LutWritesTaken();
   bool LutsAlike(const MonitorLutWords& a, const MonitorLutWords& b);
+  // Whether a table of the monitor's holds the identity's entries, to
+  // within a step.
+  bool LutIsIdentity(const MonitorLutWords& table);
   // Whether writing the colour preset puts the monitor into it (over USB
   // only the user's does).
   bool SelectsColorPreset(int16_t preset);

@@ -45,7 +45,7 @@ void LoadProcessState(const uint8_t* block, ProcessState* s) {
 
 bool CCalibrationProcess::Prepare() {
   prepared_ = true;
-  failedMeasurement_ = false;
+  ClearStopMarks();
   monitor_ = selection_ ? selection_->monitor : nullptr;
   device_ = selection_ ? selection_->device : nullptr;
   record_ = selection_ && selection_->data ? selection_->data->Record() : nullptr;
@@ -77,9 +77,21 @@ int CCalibrationProcess::RequestStop(bool stop, bool failedMeasurement) {
   if (!stop) return operationState_.load();
   stopRequested_ = true;
   failedMeasurement_ = failedMeasurement;
+  monitorRefused_ = false;
   int busy = kOperationBusy;
   if (operationState_.compare_exchange_strong(busy, kOperationStopRequested)) return 1;
   return operationState_.load() == kOperationStopping ? 1 : -2;
+}
+
+void CCalibrationProcess::StopAsRefusedByMonitor() {
+  if (IsStopRequested()) return;
+  RequestStop(true, false);
+  monitorRefused_ = true;
+}
+
+void CCalibrationProcess::ClearStopMarks() {
+  failedMeasurement_ = false;
+  monitorRefused_ = false;
 }
 
 void CCalibrationProcess::KeepRun() {
@@ -214,10 +226,10 @@ bool CCalibrationProcess::WriteControl(int index, int16_t value) {
   return ControlAnswered(index, monitor_->SetPhotometryControl(index, value));
 }
 
-// A present control that no longer answers ends the run as a failure: its
-// target cannot be reached.
+// A present control that no longer answers ends the run: its target
+// cannot be reached, and the monitor may no longer answer at all.
 bool CCalibrationProcess::ControlAnswered(int index, bool answered) {
-  if (!answered && record_ && record_->controls[index].present) RequestStop(true, true);
+  if (!answered && record_ && record_->controls[index].present) StopAsRefusedByMonitor();
   return answered;
 }
 

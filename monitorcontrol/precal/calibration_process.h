@@ -73,6 +73,13 @@ class CCalibrationProcess {
   void SetOperationState(int state) { operationState_ = state; }
   bool GetFailedMeasurementMark() const { return failedMeasurement_.load(); }
   void SetFailedMeasurementMark(bool mark) { failedMeasurement_ = mark; }
+  // Stops a run whose monitor did not take what it was sent (a control,
+  // the run's table, keeping its settings), unless a stop was asked for
+  // before: the run then ends for that reason (kRunMonitorRefused).
+  void StopAsRefusedByMonitor();
+  bool GetMonitorRefusedMark() const { return monitorRefused_.load(); }
+  // A run starts with neither mark set.
+  void ClearStopMarks();
   // False (busy flags cleared, state stopped) once a stop is requested.
   bool CheckContinue();
   void ClearBusyFlags();
@@ -164,6 +171,7 @@ class CCalibrationProcess {
   std::atomic<bool> stopRequested_{false};
   std::atomic<int> operationState_{kOperationStopped};
   std::atomic<bool> failedMeasurement_{false};
+  std::atomic<bool> monitorRefused_{false};
   bool prepared_ = false;
   int settleMilliseconds_ = 200;
   ProcessFinishedCallback finished_ = nullptr;

@@ -15,6 +15,7 @@
 #include "monitorcontrol/precal/color_debug.h"
 #include "monitorcontrol/precal/diag_log.h"
 #include "monitorcontrol/precal/grey_scale_correction.h"
+#include "monitorcontrol/precal/host_bridge.h"
 #include "monitorcontrol/precal/photometry_adjustment.h"
 #include "monitorcontrol/precal/report_files.h"
 
@@ -50,6 +51,13 @@ bool WhiteLuminanceSet(CCalibrationProcess* p) { return p->Targets() && p->Targe
 // Whether the monitor's route loads a table and the suite holds one for it.
 bool LoadsSuiteTable(CVesaMonitorBase* monitor) { return monitor->CanLoadLut() && monitor->Data()->HasValidCurves(); }
 
+// The monitor's table is no longer the one found once it has taken any
+// table write since the count given; a load it refused whole left it as
+// it was.
+void NoteTableTaken(CCalibrationProcess* p, unsigned writesBefore) {
+  if (p->Monitor()->LutWritesTaken() != writesBefore) p->found.tableChanged = true;
+}
+
 // The monitor gets back what the run found; the report says what it got
 // back and what it did not, and so can the host, once.
 void GiveBack(CCalibrationProcess* p, bool afterEnd) {
@@ -64,14 +72,16 @@ void GiveBack(CCalibrationProcess* p, bool afterEnd) {
 int SuccessEnding(CCalibrationProcess* p) {
   p->runHeld = true;
   CloseColorDebugFile();
-  p->NotifyFinished(1);
+  p->NotifyFinished(kRunCompleted);
   return 0;
 }
 
 // A run that stops or fails gives the monitor back as it found it: its
 // starting maxima would leave it brighter, and most panels clipping.
 int StopEnding(CCalibrationProcess* p) {
-  const int result = p->GetFailedMeasurementMark() ? 9 : 0;
+  const int result = p->GetFailedMeasurementMark() ? kRunMeasurementFailed
+                     : p->GetMonitorRefusedMark()  ? kRunMonitorRefused
+                                                   : kRunStopped;
   GiveBack(p, false);
   p->SetOperationState(kOperationStopped);
   CloseColorDebugFile();
@@ -219,10 +229,12 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   p->contrastClippedAt = -1;
   TakeFoundStateForRun(p);
   SetStartingControls(p);
+  TakePresetShown(p);
   // The ramp's reset loads the identity into a monitor whose table the
   // suite holds.
-  if (LoadsSuiteTable(monitor)) p->found.tableChanged = true;
+  const unsigned tableWrites = monitor->LutWritesTaken();
   monitor->ResetRamp();
+  NoteTableTaken(p, tableWrites);
   if (!TakeOwnWhite(p)) return false;
   SetDiagLogLevel(kRgbMeasDataLog, kDiagLevelOff);
   if (p->HasContrast() && monitor->IsDesaturationEnabled()) vxscmCalibrationSetOptimumContrast(p, -1, -1, 0, -1);
@@ -274,11 +286,13 @@ bool NonDigitalStep(CCalibrationProcess* p) {
 // given back.
 bool KeptByMonitor(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
+  const unsigned tableWrites = monitor->LutWritesTaken();
   const bool tableTaken = !LoadsSuiteTable(monitor) || monitor->LoadLutIntoMonitor();
-  const bool saved = monitor->SaveSettings() || !monitor->IsRunningDigitally();
-  if (tableTaken && saved) return true;
+  NoteTableTaken(p, tableWrites);
+  const bool saved = tableTaken && (monitor->SaveSettings() || !monitor->IsRunningDigitally());
+  if (saved) return true;
   ColorDebugTrace("\nThe monitor did not keep the run's %s: the run failed\n", tableTaken ? "settings" : "table");
-  p->RequestStop(true, true);
+  p->StopAsRefusedByMonitor();
   return false;
 }
 
@@ -289,9 +303,10 @@ bool FinishRun(CCalibrationProcess* p) {
   // Only now does the monitor take the run's table, so that a run that
   // stopped or failed leaves it the one it had, which over some routes
   // cannot be read to be given back.
-  if (p->Monitor()->CanLoadLut()) p->found.tableChanged = true;
   if (!KeptByMonitor(p)) return false;
+  const unsigned tableWrites = p->Monitor()->LutWritesTaken();
   p->Monitor()->WriteCurrentRamp();
+  NoteTableTaken(p, tableWrites);
   DsdbRecord* record = p->Record();
   StoreProcessState(p->CharacterisationCopy(), record->processState);
   record->length = kRecordLengthStamp;
@@ -305,11 +320,12 @@ bool FinishRun(CCalibrationProcess* p) {
 
 int RunCalibration(CCalibrationProcess* p) {
   p->ClearBusyFlags();
+  p->ClearStopMarks();
   bool opened = false;
   if (!StartUp(p, &opened)) {
     if (opened) return StopEnding(p);
     CloseColorDebugFile();
-    p->NotifyFinished(7);
+    p->NotifyFinished(kRunMonitorNotOpened);
     return 0;
   }
   YxyMeasurement target{100, 0, 0, 0};

@@ -37,6 +37,8 @@ void TakeTable(CVesaMonitorBase* monitor, FoundMonitorState* found) {
   found->curvesValid = data->HasValidCurves();
   for (int c = 0; c < 3; ++c) std::copy(data->Curve(c), data->Curve(c) + kLutCurvePoints, found->curves[c]);
   found->tableRead = monitor->ReadLutFromMonitor(&found->table);
+  // A table that cannot be read may be another than the route last knew.
+  if (!found->tableRead) monitor->ForgetLut();
 }
 
 void CopyTable(const FoundMonitorState& from, FoundMonitorState* to) {
@@ -67,10 +69,11 @@ bool LoadIdentityTable(CVesaMonitorBase* monitor) {
 }
 
 // The table a give-back that could not set the found one back leaves the
-// monitor with: as read from it, else as it last took one.
+// monitor with: as read from it, else as its route knows it since the run
+// began.
 void TakeTableLeft(CVesaMonitorBase* monitor, GivenBackState* given) {
   MonitorLutWords* left = &given->tableLeft;
-  given->tableLeftKnown = monitor->ReadLutFromMonitor(left) || monitor->LutTakenByMonitor(left);
+  given->tableLeftKnown = monitor->ReadLutFromMonitor(left) || monitor->LutKnown(left);
 }
 
 // The table found back in the monitor where a run loaded its own: as read
@@ -121,42 +124,71 @@ void SetFoundValue(const FoundControl& control, FoundMonitorState* found) {
   found->controls.push_back(control);
 }
 
-// Whether the monitor still shows what the last give-back left: its
-// colour preset (where that give-back could read it), and every control
-// it took back at the value set.  A user who has since chosen another
-// preset or moved a control in the monitor's menu has made the monitor's
-// state their own.
+// Whether the monitor is known to still show what the last give-back
+// left: the colour preset it left the monitor in, and every control at the
+// value it then had, the ones the monitor refused included.  A user who
+// has since chosen another preset or set a control in the monitor's menu
+// has made the monitor's state their own, and so has, for all the library
+// can tell, one whose monitor was left in a preset not known.
 bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fresh) {
-  if (given.presetAfter >= 0 && fresh.preset != given.presetAfter) return false;
-  for (const FoundControl& control : given.setBack) {
+  if (given.presetBefore >= 0 && (given.presetAfter < 0 || fresh.preset != given.presetAfter)) return false;
+  for (const FoundControl& control : given.left) {
     int16_t value = 0;
-    if (FoundValue(fresh, control.index, &value) && value != control.value) return false;
+    if (!FoundValue(fresh, control.index, &value) || value != control.value) return false;
   }
   return true;
+}
+
+// Sets back the controls the run changed (the value the monitor last
+// took is not the one found); one the run left as found is back as it is.
+void GiveControlsBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
+  for (const FoundControl& control : found.controls) {
+    const int16_t last = monitor->Controls()[control.index].sControlValue;
+    const bool back = last == control.value || monitor->SetPhotometryControl(control.index, control.value);
+    (back ? given->setBack : given->refused).push_back(control);
+    given->left.push_back({control.index, back ? control.value : last});
+  }
+}
+
+// Puts the monitor back into the colour preset found where it is in
+// another.  The preset it is left in is read; where it cannot be, it is
+// the one written where the route selects it, else the one the run
+// worked in (a preset written that the route does not select: not known).
+void GivePresetBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
+  given->presetBefore = found.preset;
+  if (found.preset < 0) return;
+  const int16_t now = ReadPreset(monitor);
+  const bool sent = now != found.preset && monitor->SetVcpValue(kVcpColorPresetCode, found.preset);
+  given->presetAfter = sent ? ReadPreset(monitor) : now;
+  if (given->presetAfter >= 0) return;
+  if (sent)
+    given->presetAfter = monitor->SelectsColorPreset(found.preset) ? found.preset : -1;
+  else
+    given->presetAfter = found.presetShown;
 }
 
 // Whether the monitor is known to still show the table the last give-back
 // left it with: both read, and alike.  A table its user has set since (a
 // reset, or one loaded by another program) is theirs, and so is one that
-// cannot be read now: nothing is written over it.
+// cannot be read now: nothing is written over it.  Where that give-back
+// left the identity (loaded in place of a table unknown, or by the run's
+// start), a reset of the monitor's table shows the same: it is taken as
+// its user's.
 bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, const FoundMonitorState& fresh) {
-  return given.tableLeftKnown && fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table);
+  return given.tableLeftKnown && fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table) &&
+         !monitor->LutIsIdentity(given.tableLeft);
 }
 
 // What the last give-back could not set back is given back as it was
 // found before it while the monitor still shows what that give-back left:
-// the controls the monitor refused and the colour preset; and the table,
-// unless that give-back left the identity in place of a table unknown:
-// written again it would change nothing, and a reset of the monitor's
-// table, which shows the same, is its user's.
+// the controls the monitor refused and the colour preset, and the table.
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
   if (StillAsGivenBack(given, *fresh)) {
     for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
     if (NotGivenBack(given) & kNotBackPreset) fresh->preset = given.presetBefore;
   }
-  if (!(NotGivenBack(given) & kNotBackTable) || given.identityLoaded || !TableStillAsLeft(monitor, given, *fresh))
-    return;
+  if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
 }
@@ -184,6 +216,11 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
   TakeTable(monitor, &found);
   if (p->Record()) found.record = std::make_shared<const DsdbRecord>(*p->Record());
   return found;
+}
+
+void TakePresetShown(CCalibrationProcess* p) {
+  CVesaMonitorBase* monitor = p->Monitor();
+  p->found.presetShown = monitor && p->found.preset >= 0 ? ReadPreset(monitor) : -1;
 }
 
 void TakeFoundStateForRun(CCalibrationProcess* p) {
@@ -225,14 +262,8 @@ GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorStat
   if (!monitor) return given;
   ColorDebugTrace(afterEnd ? "\nThe run is left: the monitor gets back the controls it had before the run\n"
                            : "\nThe run stopped: the monitor gets back the controls it had before the run\n");
-  for (const FoundControl& control : found.controls)
-    (monitor->SetPhotometryControl(control.index, control.value) ? given.setBack : given.refused).push_back(control);
-  given.presetBefore = found.preset;
-  if (found.preset >= 0) {
-    given.presetAfter = ReadPreset(monitor);
-    if (given.presetAfter != found.preset && monitor->SetVcpValue(kVcpColorPresetCode, found.preset))
-      given.presetAfter = ReadPreset(monitor);
-  }
+  GiveControlsBack(monitor, found, &given);
+  GivePresetBack(monitor, found, &given);
   GiveTableBack(monitor, found, &given);
   if (found.dsdbTaken) PutRecordBack(p, found);
   return given;

@@ -24,6 +24,10 @@ struct FoundControl {
 struct FoundMonitorState {
   std::vector<FoundControl> controls;  // in the order they are given back
   int16_t preset = -1;                 // -1: not read
+  // The colour preset the run works in, read once it has set its starting
+  // controls (writing a gain may leave a factory preset for the user's);
+  // -1: not read.
+  int16_t presetShown = -1;
   bool curvesValid = false;
   double curves[3][kLutCurvePoints] = {};
   // The monitor's own table as its route read it (false: it could not).
@@ -40,18 +44,23 @@ struct FoundMonitorState {
   std::vector<uint8_t> dsdbFile;
 };
 
-// What giving back did: the controls the monitor took back and those it
-// refused, its colour preset before the run and as it reports it
-// afterwards (-1: not read), and, where the run had loaded its own table,
-// whether the one found was known (read from the monitor or held by the
-// suite) and is back, or, unknown, the identity was loaded in its place.
+// What giving back did: the controls that are back (the monitor took
+// them back, or the run had left them as found) and those the monitor
+// refused, each with its value before the run; the value each control
+// then has as far as it is known (set back: as found; refused: the last
+// value the monitor took); its colour preset before the run and after the
+// give-back (as read; where it cannot be read, the one it was written to
+// through a route that selects it, else the one the run worked in; -1:
+// not known); and, where the run had loaded its own table, whether the
+// one found was known (read from the monitor or held by the suite) and is
+// back, or, unknown, the identity was loaded in its place.
 struct GivenBackState {
-  std::vector<FoundControl> setBack, refused;
+  std::vector<FoundControl> setBack, refused, left;
   int16_t presetBefore = -1, presetAfter = -1;
   bool tableChanged = false, tableKnown = false, tableSetBack = false, identityLoaded = false;
   bool afterEnd = false;
   // Where the table is not back, the one the monitor is left with: as read
-  // from it afterwards, else as it last took one (tableLeftKnown false:
+  // from it afterwards, else as its route knows it (tableLeftKnown false:
   // neither).
   bool tableLeftKnown = false;
   MonitorLutWords tableLeft = {};
@@ -76,16 +85,20 @@ int NotGivenBack(const GivenBackState& given);
 // biases where the run scales them, the colour-curve control where the run
 // sets it instead of the gains, the colour preset and the table.
 FoundMonitorState TakeFoundState(CCalibrationProcess* p);
+// Reads the colour preset the run works in, once it has set its starting
+// controls: the one a give-back that cannot read it leaves the monitor in.
+void TakePresetShown(CCalibrationProcess* p);
 // What the run that starts gives back: the state a run held on the
 // monitor found (the monitor still has that run's settings), else the
 // monitor as it is now, except what the last give-back could not set back
-// while the monitor still shows what that give-back left: that stays as
-// it was found before.  The preset and the controls the monitor refused
-// are carried while it shows the preset and the controls it took back;
-// the table while it is read and shows the table that give-back left,
-// unless that was the identity in place of a table unknown: one its user
-// set since (a reset, or a table loaded), or one that cannot be read now,
-// is the state found.
+// while the monitor is known to still show what that give-back left:
+// that stays as it was found before.  The preset and the controls the
+// monitor refused are carried while it shows the preset that give-back
+// left it in, known, and every control at the value it then had (the ones
+// refused at the run's); the table while it is read and shows the table
+// that give-back left, unless that was the identity, which a reset shows
+// too: one its user set since (a reset, or a table loaded), or one that
+// cannot be read now, is the state found.
 void TakeFoundStateForRun(CCalibrationProcess* p);
 // What giving the run held back will not set back, as far as it is known
 // before: the colour preset, where the monitor has left the one found for
@@ -93,11 +106,11 @@ void TakeFoundStateForRun(CCalibrationProcess* p);
 // loaded its own over one neither read nor held (the identity takes its
 // place).  The controls, and a table known, are taken as set back.
 GivenBackState ForeseenGiveBack(CCalibrationProcess* p);
-// Sets it all back: the controls, then the colour preset (writing a gain
-// may have left a factory preset for the user's), then, where a run loaded
-// its own, the table found (the identity, the table a monitor comes with,
-// where it is not known), and the record and DSDB file where a run wrote
-// them.
+// Sets it all back: the controls the run changed, then the colour preset
+// where it is not the one found (writing a gain may have left a factory
+// preset for the user's), then, where a run loaded its own, the table
+// found (the identity, the table a monitor comes with, where it is not
+// known), and the record and DSDB file where a run wrote them.
 GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found, bool afterEnd);
 // The monitor's DSDB file as it is, before the run writes it.
 void TakeDsdbFile(CVesaMonitorBase* monitor, FoundMonitorState* found);

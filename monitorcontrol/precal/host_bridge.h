@@ -29,12 +29,16 @@ struct HostCallbackTable {
   VxtuneMeasureCallback measure;
 };
 
-// Finished results.
+// Finished results: stopped (by the host, or a step that could not reach
+// its target), completed, the monitor could not be opened, a reading
+// failed, and the monitor did not take what the run sent it (a control,
+// the run's table, or keeping its settings: it may no longer answer).
 enum : int {
   kRunStopped = 0,
   kRunCompleted = 1,
   kRunMonitorNotOpened = 7,
   kRunMeasurementFailed = 9,
+  kRunMonitorRefused = 10,
 };
 
 void SetHostCallbacks(const HostCallbackTable& table);

@@ -134,17 +134,29 @@ void WriteTableGivenBack(FILE* f, const GivenBackState& given) {
            "take it.\n";
   } else if (given.tableChanged) {
     text = "The monitor's own table could not be read, so it could not be set back, and the monitor did not take "
-           "the identity in its place: it keeps the run's table.\n";
+           "the identity in its place: it keeps the table the run left in it.\n";
   }
   std::fputs(text, f);
 }
 
+// Why a run stopped where it stopped by itself.
+const char* StopCause(CCalibrationProcess* process) {
+  if (process->GetFailedMeasurementMark()) return " A reading failed.";
+  if (process->GetMonitorRefusedMark())
+    return " The monitor did not take what the run sent it (a control, the run's table, or keeping its settings): "
+           "it may no longer answer.";
+  return "";
+}
+
 // What a stopped or left run gave back and what it could not.
-void WriteGivenBack(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& given) {
-  std::fputs(given.afterEnd ? "\n\nThe run ended, but its settings were left before their profile was saved: the "
-                              "monitor is set back as it was before the run.\n"
-                            : "\n\nThe run stopped before its end.\n",
-             f);
+void WriteGivenBack(FILE* f, CCalibrationProcess* process, const GivenBackState& given) {
+  if (given.afterEnd)
+    std::fputs("\n\nThe run ended, but its settings were left before their profile was saved: the monitor is set "
+               "back as it was before the run.\n",
+               f);
+  else
+    std::fprintf(f, "\n\nThe run stopped before its end.%s\n", StopCause(process));
+  CVesaMonitorBase* monitor = process->Monitor();
   if (!given.setBack.empty()) {
     std::fputs("Set back as they were before the run:", f);
     for (const FoundControl& c : given.setBack) std::fprintf(f, " %s %d;", PhotometryControlName(c.index), c.value);
@@ -208,7 +220,7 @@ void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBack
       elsewhere ? process->reportFolder + "/" + kCalibrationReportFile : std::string(kCalibrationReportFile);
   FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return;
-  WriteGivenBack(f, process->Monitor(), given);
+  WriteGivenBack(f, process, given);
   WriteControls(f, process->Monitor(), "Digital Monitor Controls (Set Back):\n");
   std::fclose(f);
 }

@@ -29,7 +29,7 @@ VXTUNE_EXPORT int VxtuneCancelPrecalibration();
 // monitor's menu gives it, in preset) and 4, its own table: unknown, it
 // has the identity in its place (4 alone), known, the monitor did not
 // take it back (4 + 8), or unknown, and the monitor did not take the
-// identity either, so that it keeps the run's table (4 + 16).  Each buffer
+// identity either, so that it keeps the table the run left in it (4 + 16).  Each buffer
 // receives at most size bytes.  While a run that ended well is held, it
 // answers, as often as asked, what leaving that run will not set back as
 // far as is known before: its colour preset where the route cannot put

@@ -121,6 +121,7 @@ int VirtualEizoDevice::ReadTable(int item, uint8_t* buffer) const {
 int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words) {
   if (!Mine(handle) || TableChannel(item) < 0 || tableWritesLeft_ == 0) return 0;
   if (tableWritesLeft_ > 0) --tableWritesLeft_;
+  ++tableWritesTaken_;
   WriteTable(item, words);
   return 1;
 }

@@ -30,6 +30,8 @@ class VirtualEizoDevice {
   // From now on the table items fail: reads where refuseReads, and every
   // write once the next writesTaken have been taken (< 0: none fails).
   void SetTableFault(bool refuseReads, int writesTaken);
+  // How many table writes the monitor has taken.
+  int TableWritesTaken() const { return tableWritesTaken_; }
 
   // Bits of the tables' entries.
   static constexpr int kLutDepth = 10;
@@ -42,6 +44,7 @@ class VirtualEizoDevice {
   VirtualMonitor* monitor_;
   bool tableReadsRefused_ = false;
   int tableWritesLeft_ = -1;
+  int tableWritesTaken_ = 0;
 };
 
 // Whether the monitor's USB cable is plugged in for the programs that

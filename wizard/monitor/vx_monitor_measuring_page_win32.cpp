@@ -36,7 +36,7 @@ namespace {
 constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalibration = 90180,
                   kTextSaturated = 90181, kTextProfileFailed = 90853, kTextPrecalibrationMeasurementFailed = 90071,
                   kTextPrecalibrationStopped = 90072, kTextPrecalibrationSaturated = 90073,
-                  kTextPrecalibrationSaturatedNotBack = 93575,
+                  kTextPrecalibrationSaturatedNotBack = 93575, kTextPrecalibrationMonitorRefused = 93579,
                   kTextOptimiserMeasurementFailed = 90187, kTextOptimiserRampFailed = 90188,
                   kTextBackWhileMeasuring = 93567;
 
@@ -570,6 +570,7 @@ void TVxMonitorMeasuringPage::ReportPrecalibrationStopped(int32_t result, const 
   HideWindows();
   QsaSetCursorKind(kQsaCursorArrow);
   const int32_t text = result == kVxtuneMeasurementFailed ? kTextPrecalibrationMeasurementFailed
+                       : result == kVxtuneMonitorRefused  ? kTextPrecalibrationMonitorRefused
                                                            : kTextPrecalibrationStopped;
   QsaMessageBox(WithNote(text, notGivenBack).c_str(), kQsaBoxInformation, nullptr, GetHWND(), 0);
 }

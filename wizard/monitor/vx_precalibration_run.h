@@ -26,7 +26,8 @@ class TVxPrecalibrationHost {
   // One measurement was taken for Vxtune.
   virtual void PrecalibrationMeasured() = 0;
   // The run ended with Vxtune's result (1 completed, 0 stopped, 9 stopped
-  // after a failed measurement).
+  // after a failed measurement, 10 stopped as the monitor did not take what
+  // it was sent).
   virtual void PrecalibrationFinished(int32_t result) = 0;
 };
 

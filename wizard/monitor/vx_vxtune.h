@@ -18,7 +18,7 @@ constexpr int kVxtuneLCD = 1, kVxtuneOtherTechnology = 0;
 // The white point of setParameters that keeps the monitor's own white.
 constexpr double kVxtuneNativeWhite = 0;
 // The results the finished callback reports.
-enum : int { kVxtuneStopped = 0, kVxtuneCompleted = 1, kVxtuneMeasurementFailed = 9 };
+enum : int { kVxtuneStopped = 0, kVxtuneCompleted = 1, kVxtuneMeasurementFailed = 9, kVxtuneMonitorRefused = 10 };
 // What a give-back of the monitor could not set back (a sum; getNotGivenBack).
 // Where the table is not back, 8 says it was known and the monitor did not
 // take it back, 16 that it was not and the monitor did not take the

@@ -9,13 +9,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitorcontrol/ddc/vesa_monitor.h"
 #include "monitorcontrol/precal/calibration_parameters.h"
 #include "monitorcontrol/precal/calibration_worker.h"
 #include "monitorcontrol/precal/precalibration_session.h"
+#include "monitorcontrol/precal/report_files.h"
 #include "monitorcontrol/precal/tests/fake_calibrator.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
 #include "monitorcontrol/precal/tests/two_route_desktop.h"
@@ -54,6 +58,10 @@ struct Screen {
   // The run is stopped, as its host's cancel does, once it has taken this
   // many readings (0: never).
   size_t stopAtReading = 0;
+  // A fault of the monitor's route begins once the run has taken this
+  // many readings (with fault set).
+  size_t faultAtReading = 0;
+  std::function<void()> fault;
   CCalibrationProcess* process = nullptr;
   FakeCalibrator* device = nullptr;
   double brightest = 0;  // the most light a reading saw
@@ -63,10 +71,12 @@ int ShowPatch(uint16_t red, uint16_t green, uint16_t blue) {
   g_screen.shown[0] = red;
   g_screen.shown[1] = green;
   g_screen.shown[2] = blue;
-  if (g_screen.stopAtReading && g_screen.device->counts.size() >= g_screen.stopAtReading) {
+  const size_t taken = g_screen.device->counts.size();
+  if (g_screen.stopAtReading && taken >= g_screen.stopAtReading) {
     g_screen.stopAtReading = 0;
     g_screen.process->RequestStop(true, false);
   }
+  if (g_screen.fault && taken >= g_screen.faultAtReading) std::exchange(g_screen.fault, nullptr)();
   return 0;
 }
 
@@ -100,7 +110,7 @@ struct Seen {
 // The desktop of one panel kind with a session of its own over it.
 class Bench {
  public:
-  explicit Bench(const std::string& panel) : desktop_(PanelOfKind(panel), PanelOfKind(panel)) {
+  explicit Bench(const std::string& panel) : panel_(PanelOfKind(panel)), desktop_(panel_, panel_) {
     session_.SetDisplaySource(&desktop_.source);
     ok_ = session_.Init() == kInitReady && session_.Monitors().size() == 2;
     process_ = session_.Process();
@@ -154,12 +164,28 @@ class Bench {
     RunCalibration(process_);
     return g_screen.finished.size() == 1 ? g_screen.finished[0] : -1;
   }
+  // A run in which a fault of the monitor's route begins once it has taken
+  // the readings given; stopped once it has taken stopAtReading (0: never).
+  int RunWithFault(size_t atReading, std::function<void()> fault, size_t stopAtReading = 0) {
+    g_screen.faultAtReading = atReading;
+    g_screen.fault = std::move(fault);
+    const int result = Run(stopAtReading);
+    g_screen.fault = nullptr;
+    return result;
+  }
   size_t Readings() const { return session_.device->counts.size(); }
   void SaturateAbove(double luminance) { session_.device->saturatedAbove = luminance; }
 
   Seen Look(const VirtualMonitor& monitor) {
     return Seen{ControlsOf(monitor), monitor.KeptSettings(), PresetOf(monitor), SettledWhite(&desktop_.clock, monitor),
                 SettledGreys(&desktop_.clock, monitor)};
+  }
+  // A monitor of the bench's panel, warm, with the kept settings given
+  // (VirtualMonitor::KeptSettings), as the tests compare it.
+  Seen LookAs(const std::string& kept) {
+    VirtualMonitor twin(&desktop_.clock, panel_);
+    twin.RestoreKeptSettings(kept);
+    return Look(twin);
   }
   // What the last give-back could not set back, as its host is told it
   // (0: nothing, or nothing to tell).
@@ -169,6 +195,7 @@ class Bench {
   VirtualEizoDevice& UsbDevice() { return desktop_.usb.device; }
 
  private:
+  VirtualPanel panel_;
   Desktop desktop_;
   ScreenSession session_;
   CCalibrationProcess* process_ = nullptr;
@@ -375,7 +402,7 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           // given back, which is told; it answers again, and a run after
           // it, stopped, gives back the state found before the silent one.
           bench.Bus().SetFault(VirtualDdcFault::kSilent, -1, 40);
-          EXPECT_EQ(9, bench.Run()) << state << ": a run with the monitor silent";
+          EXPECT_EQ(kRunMonitorRefused, bench.Run()) << state << ": a run with the monitor silent";
           EXPECT_NE(0, bench.Told() & kNotBackControls) << state << ": a run with the monitor silent";
           bench.Bus().ClearFault();
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
@@ -389,7 +416,7 @@ TEST_F(GiveBackRunTest, EveryStartingStateIsGivenBackAtEveryWayOut) {
           EXPECT_TRUE(GiveHeldRunBack(bench.Process())) << state;
           ExpectGivenBack(&bench, monitor, byHand, state + ", a whole run counted, left");
           bench.Bus().SetFault(VirtualDdcFault::kSilent, -1, calls);
-          EXPECT_EQ(9, bench.Run()) << state << ": a run with the monitor silent at its last call";
+          EXPECT_EQ(kRunMonitorRefused, bench.Run()) << state << ": a run with the monitor silent at its last call";
           EXPECT_NE(0, bench.Told() & kNotBackControls) << state << ": a run with the monitor silent at its last call";
           bench.Bus().ClearFault();
           ASSERT_EQ(0, bench.Run(readings / 2)) << state << ": a run after the monitor answered again, stopped";
@@ -427,6 +454,315 @@ TEST_F(GiveBackRunTest, ASensorSaturatedAtAnyReadingStopsTheRunAsAFailedMeasurem
       const std::string label = route + ", the sensor saturated at reading " + std::to_string(k);
       EXPECT_EQ(9, bench.Run(0, int(k) - 1)) << label;
       ExpectGivenBack(&bench, monitor, before, label);
+    }
+  }
+}
+
+
+// Generated sequences: a fault of the monitor's route that begins at a
+// moment of a run, what its user then does with the monitor, and how the
+// next two runs end.  The faulty run tells why it ended (the monitor did
+// not take what it was sent; a run its host stopped, as stopped) and, of
+// what it could not set back, exactly what the monitor, as it now stands,
+// shows otherwise than before the run: each control with the value it
+// had, the preset, the table (which a load the monitor refused whole left
+// as it was).  The monitor then answers again, and its user sets it their
+// own way in its menu, or leaves it: each of the next two runs gives back
+// what the user last set, and tells nothing but what it could not set
+// back of that (over USB a factory preset).
+enum class Fault {
+  kSilent,              // DDC/CI: the monitor stops answering
+  kWritesRefused,       // DDC/CI: no frame written is acknowledged
+  kSilentAtGiveBack,    // DDC/CI: stopped by its host, the monitor falls silent as it is given back
+  kTableWritesRefused,  // USB: the monitor refuses table writes
+  kTableUnreadable,     // USB: its table items refuse reads from the run's start, and writes
+};
+enum class UserAct { kNothing, kAnotherPreset, kAnotherLevel, kOwnValueForRefused, kTableReset, kTableLoaded };
+enum class Ending { kStoppedMidway, kLeftAfterItsEnd };
+
+std::string FaultName(Fault fault, int moment) {
+  const char* names[] = {"the monitor silent from reading ", "its writes refused from reading ",
+                         "stopped at its middle, the monitor silent as given back after call ",
+                         "its table writes refused after the run's table write ",
+                         "its table unread, its table writes refused after the run's table write "};
+  return names[int(fault)] + std::to_string(moment);
+}
+
+const char* UserActName(UserAct act) {
+  const char* names[] = {"its user does nothing",
+                         "its user chooses sRGB",
+                         "its user sets a brightness (over USB a contrast) of their own",
+                         "its user sets a control not taken back to a value of their own",
+                         "its user resets the monitor's table",
+                         "its user loads another table"};
+  return names[int(act)];
+}
+
+// The USB monitor's table: one per channel (two_route::kUsbTable).
+constexpr int kTableChannels = 3;
+
+// The acts of a user over the route: the table only over USB, and over
+// DDC/CI a value of their own for a control the monitor did not take back.
+std::vector<UserAct> ActsOver(bool usb) {
+  if (usb)
+    return {UserAct::kNothing, UserAct::kAnotherPreset, UserAct::kAnotherLevel, UserAct::kTableReset,
+            UserAct::kTableLoaded};
+  return {UserAct::kNothing, UserAct::kAnotherPreset, UserAct::kAnotherLevel, UserAct::kOwnValueForRefused};
+}
+
+// The controls a run sets as the monitor's menu names them, by their VCP
+// codes on the simulated monitor.
+constexpr std::pair<int, int> kMenuControls[] = {{kVcpIndexBrightness, 0x10}, {kVcpIndexContrast, 0x12},
+                                                 {kVcpIndexRedGain, 0x16},    {kVcpIndexGreenGain, 0x18},
+                                                 {kVcpIndexBlueGain, 0x1A},   {kVcpIndexRedBias, 0x6C},
+                                                 {kVcpIndexGreenBias, 0x6E},  {kVcpIndexBlueBias, 0x70}};
+
+int MenuCode(int index) {
+  for (const auto& [i, code] : kMenuControls)
+    if (i == index) return code;
+  return 0;
+}
+
+// Each of those controls by its name, with the value it has on the monitor.
+std::map<std::string, int> MenuValues(const VirtualMonitor& monitor) {
+  std::map<std::string, int> values;
+  for (const auto& [index, code] : kMenuControls) {
+    int top = 0, value = 0;
+    if (monitor.GetVcp(code, &top, &value)) values[PhotometryControlName(index)] = value;
+  }
+  return values;
+}
+
+// The faulty run as its host hears of it: why it ended, and, of what it
+// could not set back, exactly what differs on the monitor from before the
+// run (the controls with the values they had, the preset, the table).
+void ExpectToldAsItHappened(Bench* bench, const VirtualMonitor& monitor, const Seen& before,
+                            const std::map<std::string, int>& menuBefore, int result, int ending,
+                            const std::string& label) {
+  SCOPED_TRACE(label);
+  EXPECT_EQ(ending, result) << "why the run ended";
+  const int told = bench->Told();
+  std::map<std::string, int> toldValues, differing;
+  for (const FoundControl& control : bench->Process()->givenBack.refused)
+    toldValues[PhotometryControlName(control.index)] = control.value;
+  for (const auto& [name, value] : MenuValues(monitor))
+    if (menuBefore.at(name) != value) differing[name] = menuBefore.at(name);
+  EXPECT_EQ((told & kNotBackControls) != 0, !toldValues.empty());
+  EXPECT_EQ(differing, toldValues) << "the controls told, against those that differ, with their values before";
+  const Seen left = bench->Look(monitor);
+  EXPECT_EQ((told & kNotBackPreset) != 0, left.preset != before.preset) << "preset " << left.preset;
+  const double tableMoved = KeptTablesDifference(before.kept, left.kept);
+  EXPECT_EQ((told & kNotBackTable) != 0, tableMoved > 0) << "the table moved by " << tableMoved;
+}
+
+// Kept settings with the controls' line of one and the table of another.
+std::string KeptWith(const std::string& controlsOf, const std::string& tableOf) {
+  const size_t controls = controlsOf.find('\n') + 1, table = tableOf.find('\n') + 1;
+  return tableOf.substr(0, table) + controlsOf.substr(controls, controlsOf.find('\n', controls) + 1 - controls) +
+         tableOf.substr(tableOf.find('\n', table) + 1);
+}
+
+// What its user does.  The state they last set: the preset and controls
+// as the monitor now shows them where they set any of them in its menu,
+// else as before the faulty run; the table likewise, where they did not
+// set it the one the runs after keep (tableKept's).
+Seen DoByHand(Bench* bench, VirtualMonitor* monitor, bool usb, UserAct act, const Seen& before,
+              const std::string& tableKept) {
+  switch (act) {
+    case UserAct::kNothing: return bench->LookAs(KeptWith(before.kept, tableKept));
+    case UserAct::kAnotherPreset: monitor->SetVcp(0x14, kVirtualPresetSrgb); break;
+    case UserAct::kAnotherLevel: monitor->SetVcp(usb ? 0x12 : 0x10, 60); break;
+    case UserAct::kOwnValueForRefused: {
+      // Neither the value it had before the run nor the one it has now.
+      const FoundControl& control = bench->Process()->givenBack.refused.front();
+      int top = 0, now = 0;
+      monitor->GetVcp(MenuCode(control.index), &top, &now);
+      const int own = std::min<int>(control.value, now) - 3;
+      monitor->SetVcp(MenuCode(control.index), own >= 0 ? own : std::max<int>(control.value, now) + 3);
+      break;
+    }
+    case UserAct::kTableReset:
+    case UserAct::kTableLoaded:
+      SetTableByHand(bench, monitor, act == UserAct::kTableReset ? ByHand::kReset : ByHand::kLoaded);
+      return bench->LookAs(KeptWith(before.kept, monitor->KeptSettings()));
+  }
+  return bench->LookAs(KeptWith(monitor->KeptSettings(), tableKept));
+}
+
+// Whether kept settings hold the identity table, to within a step of the
+// monitor's table words.
+bool HoldsIdentity(const std::string& kept) {
+  ManualClock clock;
+  return KeptTablesDifference(kept, VirtualMonitor(&clock).KeptSettings()) <= 1.0 / 1023;
+}
+
+// The table the runs after a faulty run keep where its user does not set
+// one: the one before it, where the faulty run left it so, or where the
+// suite knows the table the faulty run left and the monitor still shows
+// it; otherwise, and where that is the identity (a reset of the monitor's
+// table shows the same), the table the faulty run left.
+const std::string& TableKept(const Seen& before, const std::string& left, bool leftKnown) {
+  if (KeptTablesDifference(before.kept, left) == 0) return before.kept;
+  return leftKnown && !HoldsIdentity(left) ? before.kept : left;
+}
+
+// A row of the generated table: the moment of the fault, the user's act
+// and the order in which the next two runs end.  Every moment is crossed
+// with every act, the orders in turn; where the moments are the run's
+// readings (a fault over DDC/CI, about sixty), the acts take them in turn
+// instead, each at every fourth reading over every step of the run, and
+// the orders in turn over those.
+struct SequenceRow {
+  int moment;
+  size_t act, order;
+};
+
+std::vector<SequenceRow> SequenceRows(int moments, size_t acts, bool atReadings) {
+  std::vector<SequenceRow> rows;
+  for (int moment = 0; moment < moments; ++moment) {
+    if (atReadings) {
+      rows.push_back({moment, moment % acts, (moment / acts) % 2});
+      continue;
+    }
+    for (size_t act = 0; act < acts; ++act) rows.push_back({moment, act, (moment + act) % 2});
+  }
+  return rows;
+}
+
+// A starting state of the generated table: the route, the preset its user
+// left the monitor in, and whether the suite holds a run of it kept before.
+struct SequenceStart {
+  bool usb;
+  int preset;
+  bool keptBefore;
+};
+
+// The monitor as its user left it, or with a run kept before.
+VirtualMonitor* Begin(Bench* bench, const SequenceStart& start) {
+  VirtualMonitor* monitor = bench->SetUp(start.usb, start.preset, Table::kOwn);
+  if (!monitor || !start.keptBefore) return monitor;
+  if (bench->Run() != kRunCompleted) return nullptr;
+  bench->Process()->KeepRun();
+  bench->Process()->Monitor()->WriteMonitorDsdb();
+  return monitor;
+}
+
+// The run with the fault at its moment: a reading; for the silence as it
+// is given back, a bus call after the stop at the run's middle; for the
+// table items, a table write of the run (at its start where the suite
+// holds a table, and at its end).
+int FaultyRun(Bench* bench, Fault fault, int moment, size_t middle) {
+  switch (fault) {
+    case Fault::kSilent:
+      return bench->RunWithFault(moment, [bench] { bench->Bus().SetFault(VirtualDdcFault::kSilent); });
+    case Fault::kWritesRefused:
+      return bench->RunWithFault(moment, [bench] { bench->Bus().SetFault(VirtualDdcFault::kNak); });
+    case Fault::kSilentAtGiveBack:
+      return bench->RunWithFault(
+          middle, [bench, moment] { bench->Bus().SetFault(VirtualDdcFault::kSilent, -1, moment); }, middle);
+    case Fault::kTableWritesRefused:
+    case Fault::kTableUnreadable:
+      bench->UsbDevice().SetTableFault(fault == Fault::kTableUnreadable, moment);
+      return bench->Run();
+  }
+  return -1;
+}
+
+// One run after the faulty one, ending as given; what it gives back is
+// judged against the state the user last set.
+void RunAfter(Bench* bench, VirtualMonitor* monitor, const Seen& userSet, Ending ending, size_t readings,
+              const std::string& label) {
+  if (ending == Ending::kLeftAfterItsEnd) {
+    RunToItsEnd(bench, monitor, userSet, label);
+    return;
+  }
+  ASSERT_EQ(kRunStopped, bench->Run(readings / 2)) << label << ", stopped";
+  ExpectGivenBack(bench, monitor, userSet, label + ", stopped");
+}
+
+// Every moment of a run for each fault of each route (over DDC/CI every
+// reading, and for the silence as a stopped run is given back every bus
+// call from the stop to the run's end; over USB every table write), with
+// what the user then does and the order in which the next two runs end
+// stopped and left (SequenceRows).  Each row starts from the monitor as
+// its user left it.
+TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
+  Bench bench("office");
+  ASSERT_TRUE(bench.Ok());
+  const SequenceStart starts[] = {{false, kVirtualPreset6500, false},
+                                  {false, kVirtualPresetUser, true},
+                                  {true, kVirtualPreset6500, false},
+                                  {true, kVirtualPresetUser, true}};
+  const std::pair<Ending, Ending> endings[] = {{Ending::kStoppedMidway, Ending::kLeftAfterItsEnd},
+                                               {Ending::kLeftAfterItsEnd, Ending::kStoppedMidway}};
+  for (const SequenceStart& start : starts) {
+    const std::string state = std::string(start.usb ? "over USB" : "over DDC/CI") + " in preset " +
+                              std::to_string(start.preset) + (start.keptBefore ? ", a run kept before" : "");
+    // The readings, table writes and table of a whole run, left after its
+    // end, and the bus calls of a run stopped at its middle from the stop on.
+    VirtualMonitor* monitor = Begin(&bench, start);
+    ASSERT_NE(monitor, nullptr) << state;
+    const Seen found = bench.Look(*monitor);
+    const int tableWritesBefore = bench.UsbDevice().TableWritesTaken();
+    ASSERT_EQ(kRunCompleted, bench.Run()) << state << ", a whole run";
+    const size_t readings = bench.Readings();
+    const int tableWrites = bench.UsbDevice().TableWritesTaken() - tableWritesBefore;
+    const std::string runKept = monitor->KeptSettings();
+    ASSERT_TRUE(GiveHeldRunBack(bench.Process())) << state;
+    ExpectGivenBack(&bench, monitor, found, state + ", a whole run, left");
+    size_t callsAtStop = 0;
+    bench.Bus().ClearCalls();
+    ASSERT_EQ(kRunStopped,
+              bench.RunWithFault(readings / 2, [&] { callsAtStop = bench.Bus().Calls().size(); }, readings / 2));
+    const int giveBackCalls = int(bench.Bus().Calls().size() - callsAtStop);
+    const std::vector<Fault> faults =
+        start.usb ? std::vector<Fault>{Fault::kTableWritesRefused, Fault::kTableUnreadable}
+                  : std::vector<Fault>{Fault::kSilent, Fault::kWritesRefused, Fault::kSilentAtGiveBack};
+    const std::vector<UserAct> acts = ActsOver(start.usb);
+    for (const Fault fault : faults) {
+      const int moments = fault == Fault::kSilentAtGiveBack ? giveBackCalls + 1
+                          : start.usb                       ? tableWrites
+                                                            : int(readings);
+      const bool atReadings = fault == Fault::kSilent || fault == Fault::kWritesRefused;
+      for (const SequenceRow& row : SequenceRows(moments, acts.size(), atReadings)) {
+        const int moment = row.moment;
+        const UserAct act = acts[row.act];
+        const auto& [second, third] = endings[row.order];
+        const std::string label = state + ", " + FaultName(fault, moment) + ", " + UserActName(act) +
+                                  (second == Ending::kStoppedMidway ? ", then a run stopped and one left"
+                                                                    : ", then a run left and one stopped");
+        monitor = Begin(&bench, start);
+        ASSERT_NE(monitor, nullptr) << label;
+        const Seen before = bench.Look(*monitor);
+        const std::map<std::string, int> menuBefore = MenuValues(*monitor);
+        const int result = FaultyRun(&bench, fault, moment, readings / 2);
+        int ending = fault == Fault::kSilentAtGiveBack ? kRunStopped : kRunMonitorRefused;
+        if (start.usb && result == kRunCompleted) {
+          // The writes refused came after the monitor took the run's whole
+          // table (the video card's ramp loads it again): the run ended
+          // well, the monitor holding the table of a run without the
+          // fault; it answers again, and the run is left.
+          ending = kRunCompleted;
+          EXPECT_EQ(0, KeptTablesDifference(runKept, monitor->KeptSettings())) << label;
+          bench.UsbDevice().SetTableFault(false, -1);
+          EXPECT_TRUE(GiveHeldRunBack(bench.Process())) << label;
+        }
+        ExpectToldAsItHappened(&bench, *monitor, before, menuBefore, result, ending, label + ": the faulty run");
+        // The monitor answers again, its table items too.
+        bench.Bus().ClearFault();
+        bench.UsbDevice().SetTableFault(false, -1);
+        if (act == UserAct::kOwnValueForRefused && bench.Process()->givenBack.refused.empty()) continue;
+        // The suite knows the table the faulty run left where the table
+        // items answer reads, or where the run's start loaded the identity
+        // whole (the suite held a table: a run kept before) before its
+        // writes were refused; a load is a write per channel.
+        const bool leftKnown = fault != Fault::kTableUnreadable || (start.keptBefore && moment >= kTableChannels);
+        const Seen userSet = DoByHand(&bench, monitor, start.usb, act, before,
+                                      TableKept(before, monitor->KeptSettings(), leftKnown));
+        RunAfter(&bench, monitor, userSet, second, readings, label + ": the second run");
+        RunAfter(&bench, monitor, userSet, third, readings, label + ": the third run");
+        if (HasFailure()) return;
+      }
     }
   }
 }

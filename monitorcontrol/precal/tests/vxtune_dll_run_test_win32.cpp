@@ -14,6 +14,7 @@
 #include "colorimeter/tests/dll_exports_win32.h"
 #include "monitorcontrol/ddc/tests/driver_library_install.h"
 #include "monitorcontrol/ddc/tests/virtual_desktop.h"
+#include "monitorcontrol/precal/host_bridge.h"
 #include "monitorcontrol/precal/report_files.h"
 #include "monitorcontrol/precal/tests/host_run.h"
 #include "monitorcontrol/precal/tests/temp_folders.h"
@@ -111,13 +112,14 @@ TEST(VxtuneDllRun, AHostCalibratesTheVirtualMonitorThroughTheLibrary) {
   EXPECT_FALSE(running());
   EXPECT_EQ(std::vector<int>{0}, g_finished);
 
-  // A monitor that no longer answers DDC/CI: the run says it failed (9).
+  // A monitor that no longer answers DDC/CI: the run says the monitor did
+  // not take what it was sent.
   g_finished.clear();
   VmSetDdcFault(5, -1, 0);  // silent
   const bool ended = host_run::RunUntilFinished(g_finished, std::chrono::seconds(120), start, next);
   VmSetDdcFault(0, 0, 0);
   ASSERT_TRUE(ended) << "the run's end with the monitor silent (120 s)";
-  EXPECT_EQ(std::vector<int>{9}, g_finished);
+  EXPECT_EQ(std::vector<int>{kRunMonitorRefused}, g_finished);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitorcontrol/ddc/vesa_monitor.h"
@@ -60,17 +61,28 @@ void ShowPatch(int r, int g, int b) {
 }
 
 // The controls a run sets, named as the monitor's menu names them, each
-// with its value: "Brightness 70, Contrast 37, ...".
-std::string FoundValues(const VirtualMonitor& monitor) {
+// with its value.
+std::vector<std::pair<std::string, int>> MenuValues(const VirtualMonitor& monitor) {
   const std::pair<const char*, int> kControls[] = {
       {"Brightness", 0x10}, {"Contrast", 0x12}, {"Red Gain", 0x16}, {"Green Gain", 0x18},
       {"Blue Gain", 0x1A},  {"Red Bias", 0x6C}, {"Green Bias", 0x6E}, {"Blue Bias", 0x70}};
-  std::string text;
+  std::vector<std::pair<std::string, int>> values;
   for (const auto& [name, code] : kControls) {
     int top = 0, value = 0;
     monitor.GetVcp(code, &top, &value);
-    text += (text.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(value);
+    values.emplace_back(name, value);
   }
+  return values;
+}
+
+// The controls whose value differs from the one they had, each with the
+// value it had: "Brightness 70, Contrast 37".
+std::string DifferingValues(const std::vector<std::pair<std::string, int>>& had,
+                            const std::vector<std::pair<std::string, int>>& now) {
+  std::string text;
+  for (size_t i = 0; i < had.size(); ++i)
+    if (had[i].second != now[i].second)
+      text += (text.empty() ? "" : ", ") + had[i].first + " " + std::to_string(had[i].second);
   return text;
 }
 
@@ -397,8 +409,9 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
   for (size_t i = 0; i < greysBefore.size(); ++i) EXPECT_NEAR(greysBefore[i].Y, greysAfter[i].Y, 1e-9) << 16 * (i + 1);
 
   // The monitor stops answering in the middle of the white loop: the run
-  // fails (9) with the white off target.  The next run, with the monitor
-  // answering again, adjusts it and reaches the target.
+  // ends as one whose monitor did not take what it was sent (10), with the
+  // white off target.  The next run, with the monitor answering again,
+  // adjusts it and reaches the target.
   host.measured = &desktop.monitor;
   ASSERT_EQ(1, VxtuneSelectMonitor(0));
   desktop.monitor.SetVcp(0x16, 60);  // a reddish white to be mended
@@ -407,18 +420,18 @@ TEST(VxtuneRunTest, AHostCalibratesTheVirtualMonitorToItsTargets) {
     host.finished.clear();
     host.patches = 0;
     host.silentAtPatch = silentAt;
-    const std::string found = FoundValues(desktop.monitor);
+    const auto found = MenuValues(desktop.monitor);
     const bool ended = host_run::RunUntilFinished(host.finished, std::chrono::seconds(120));
     desktop.bus.ClearFault();
     ASSERT_TRUE(ended) << "the run's end with the monitor silent at patch " << silentAt << " (120 s)";
-    EXPECT_EQ(std::vector<int>{silentAt ? 9 : 1}, host.finished) << silentAt;
+    EXPECT_EQ(std::vector<int>{silentAt ? kRunMonitorRefused : kRunCompleted}, host.finished) << silentAt;
     EXPECT_GE(host.patches, silentAt) << silentAt;
     if (!silentAt) continue;
     // The silent monitor took nothing back: its host is told each control
-    // with the value the monitor had before the run.
+    // the run changed with the value the monitor had before the run.
     char controls[256], presetName[256];
     EXPECT_NE(0, VxtuneGetNotGivenBack(controls, presetName, 256) & 1);
-    EXPECT_EQ(found, controls);
+    EXPECT_EQ(DifferingValues(found, MenuValues(desktop.monitor)), controls);
   }
   const VirtualYxy mended = desktop.monitor.Measure(1, 1, 1);
   EXPECT_NEAR(0.3127, mended.x, 0.005);

@@ -954,11 +954,11 @@ TEST_F(MeasuringPages, WhatTheMonitorDidNotGetBackIsToldAsItHappened) {
                    "identity table.") + kAdvice},
       {kVxtuneNotBackTable | kVxtuneNotBackTableKnown,
        std::string("The monitor did not take back its own table, which it had before its automatic adjustment: it "
-                   "keeps the table of the adjustment.") + kAdvice},
+                   "keeps the table the adjustment left in it.") + kAdvice},
       {kVxtuneNotBackTable | kVxtuneNotBackTableKept,
        std::string("The monitor's own table could not be read, so it could not be set back, and the monitor did "
-                   "not take the identity table in its place either: it keeps the table of its automatic "
-                   "adjustment.") + kAdvice},
+                   "not take the identity table in its place either: it keeps the table its automatic "
+                   "adjustment left in it.") + kAdvice},
   };
   for (const auto& c : cases) {
     vxtune_.notGivenBack = c.notGivenBack;
@@ -967,10 +967,10 @@ TEST_F(MeasuringPages, WhatTheMonitorDidNotGetBackIsToldAsItHappened) {
   }
 }
 
-// A run that Vxtune ends by itself (a failed measurement, or stopped) is
-// explained in a box saying what to do before the wizard goes back to the
-// positioning; the stop button's ending is the user's own and goes back
-// without one.  A measurement that saturates the sensor (the run starts
+// A run that Vxtune ends by itself (a failed measurement, a monitor that
+// did not take what it was sent, or stopped) is explained in a box saying
+// why and what to do before the wizard goes back to the positioning; the
+// stop button's ending is the user's own and goes back without one.  A measurement that saturates the sensor (the run starts
 // at the monitor's brightest) would fail again at every try: whatever the
 // run then reports, it is told as a saturation, the pre-calibration
 // switched off, and the wizard goes to the positioning, where Next goes on
@@ -984,6 +984,7 @@ TEST_F(MeasuringPages, APrecalibrationThatStopsByItselfIsExplainedBeforeGoingBac
     int notGivenBack;
   } cases[] = {{"", kVxtuneMeasurementFailed, 90071, false, 0},
                {"", kVxtuneStopped, 90072, false, 0},
+               {"", kVxtuneMonitorRefused, 93579, false, 0},
                {"", kVxtuneStopped, 90072, false, kVxtuneNotBackPreset},
                {"saturation = 1", kVxtuneMeasurementFailed, 90073, true, 0},
                {"saturation = 1", kVxtuneStopped, 90073, true, 0},

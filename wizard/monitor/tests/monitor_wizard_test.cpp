@@ -192,8 +192,8 @@ TEST(MonitorWizard, TheQuestionBeforeLeavingSaysWhatWillNotBeSetBack) {
                                    "adjustment: Brightness 70. Set each again to the value given in the monitor's "
                                    "own menu.";
   const std::string keptTold = "The monitor's own table could not be read, so it could not be set back, and the "
-                               "monitor did not take the identity table in its place either: it keeps the table of "
-                               "its automatic adjustment." + advice;
+                               "monitor did not take the identity table in its place either: it keeps the table its "
+                               "automatic adjustment left in it." + advice;
   const int both = kVxtuneNotBackPreset | kVxtuneNotBackTable;
   const struct {
     int foretold, notGivenBack;
