@@ -26,9 +26,9 @@ packages=(
   # screen's keyboard (scripts/screen_keyboard.py); Vxcheck's tests ask it
   # through xcb to move or roll up a window, on a screen that xcompmgr composes
   # for some of them; Vxcheck itself reads the shapes of other windows
-  # through xcb and the screen's pixels through memory it shares with the
-  # X server.
-  openbox xcompmgr x11-utils libxtst6 libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev
+  # through xcb, the screen's pixels through memory it shares with the X
+  # server and the server's reports of the drawing on the screen (DAMAGE).
+  openbox xcompmgr x11-utils libxtst6 libxcb1-dev libxcb-shape0-dev libxcb-shm0-dev libxcb-damage0-dev
   # Test only: keeps every core busy while the wizards' roads run three
   # times over (scripts/roads-under-load.sh).
   stress-ng

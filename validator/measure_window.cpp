@@ -258,33 +258,60 @@ void MeasureWindow::LookAgainLater() {
     QTimer::singleShot(kLookMilliseconds, this, &MeasureWindow::AcknowledgeWhenOnScreen);
 }
 
+// The screen watch's own first look, where the X server reports the
+// drawing on the screen, begins the watch, after the look that found the
+// colour (and so after the window's painting); one that did not find it
+// looks again later.
 void MeasureWindow::Watch() {
+  const WatchedBy by = screenWatch_.Start(winId(), measureArea->patchDevicePixels(), measureArea->color(),
+                                          kWatchInterval, lastLookStart_);
+  if (by == WatchedBy::NotShown) {
+    LookAgainLater();
+    return;
+  }
+  watchedBy_ = by;
   watching_ = true;
+  confirming_ = false;
   gaps_.Begin(lastLookStart_);
   const QRect patch = measureArea->patchRect();
-  changes_.Arm(*this, QRect(measureArea->mapToGlobal(patch.topLeft()), patch.size()));
-  watchedThere_ = screenWatch_.Start(winId(), measureArea->patchDevicePixels(), measureArea->color(), kWatchInterval,
-                                     lastLookStart_);
+  changes_.Arm(*this, QRect(measureArea->mapToGlobal(patch.topLeft()), patch.size()), by != WatchedBy::Server);
   model_.AcknowledgeColor();
   watch_->start();
 }
 
-// Where a thread of its own looks at the screen, the window asks what it
-// saw and looks at itself (shown, where it was); else it looks itself.
+// Where a thread of its own watches the screen, the window asks what it
+// found and looks at itself (shown, where it was), and once the reading is
+// over and the server has told all, confirms it; else it looks itself.
 void MeasureWindow::WatchLook() {
   if (!measuring_ || !watching_) return;
-  if (!watchedThere_) {
+  if (watchedBy_ == WatchedBy::Caller) {
     LookNow();
-  } else if (screenWatch_.Lost()) {
-    Lose(StopCause::PatchNotShown);
+  } else if (const std::optional<StopCause> lost = WatchLoss()) {
+    Lose(*lost);
   } else if (const std::optional<StopCause> fault = WindowFault()) {
     Lose(*fault);
+  } else if (confirming_ && screenWatch_.Told()) {
+    Confirm();
   }
 }
 
+std::optional<StopCause> MeasureWindow::WatchLoss() const {
+  switch (screenWatch_.Found()) {
+    case WatchFinding::DrawnOver:
+      return StopCause::PatchNotShown;
+    case WatchFinding::Covered:
+      return StopCause::Covered;
+    case WatchFinding::Shown:
+    case WatchFinding::Unsure:
+      break;
+  }
+  return std::nullopt;
+}
+
 void MeasureWindow::StopScreenWatch() {
-  if (watchedThere_) gaps_ = screenWatch_.Stop();
-  watchedThere_ = false;
+  const LookGaps looked = screenWatch_.Stop();
+  if (watchedBy_ == WatchedBy::Looks) gaps_ = looked;
+  watchedBy_ = WatchedBy::Caller;
 }
 
 // A colour that was on the screen and is not any more was covered, rolled
@@ -301,33 +328,47 @@ bool MeasureWindow::SeesColour() {
   lastLookStart_ = LookGaps::Clock::now();
   std::optional<LookGaps::Clock::time_point> read;
   const bool shown = measureArea->screenShowsColor([&] { read = LookGaps::Clock::now(); });
-  if (!watchedThere_) gaps_.Looked(lastLookStart_, read.value_or(LookGaps::Clock::now()));
+  if (watchedBy_ == WatchedBy::Caller) gaps_.Looked(lastLookStart_, read.value_or(LookGaps::Clock::now()));
   return shown;
 }
 
-// The reading is over: the colour must still be there, and stay there
-// until the window system has told everything that happened meanwhile.
+// The reading is over.  The X server's word of the drawing up to a round
+// trip from now is awaited.  Where the screen is looked at, the colour
+// must still be there, and stay there until the window system has told
+// everything that happened meanwhile.
 void MeasureWindow::ConfirmReading() {
   readingEnd_ = LookGaps::Clock::now();
-  if (watching_ && LookNow()) QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
+  if (!watching_) return;
+  if (watchedBy_ == WatchedBy::Server) {
+    confirming_ = true;
+    screenWatch_.End();
+  } else if (LookNow()) {
+    QTimer::singleShot(kConfirmPause, this, &MeasureWindow::Confirm);
+  }
 }
 
-// A reading whose looks lay too far apart is taken again, on a screen
-// that other programs draw on (the offscreen platform's shows the window
-// alone: no look there can miss a cover).
+// A reading whose drawing the server could not tell, or whose looks lay
+// too far apart, is taken again, on a screen that other programs draw on
+// (the offscreen platform's shows the window alone: no look there can
+// miss a cover).
 void MeasureWindow::Confirm() {
-  if (!measuring_ || !watching_ || !LookNow()) return;
-  const bool lost = watchedThere_ && screenWatch_.Lost();
+  if (!measuring_ || !watching_) return;
+  const bool byServer = watchedBy_ == WatchedBy::Server;
+  if (!byServer && !LookNow()) return;
+  const std::optional<StopCause> lost = WatchLoss();
+  const bool unsure = screenWatch_.Found() == WatchFinding::Unsure;
   StopScreenWatch();
   if (lost) {
-    Lose(StopCause::PatchNotShown);
+    Lose(*lost);
     return;
   }
   watching_ = false;
+  confirming_ = false;
   watch_->stop();
   changes_.Disarm();
   gaps_.Ended(readingEnd_);
-  if (gaps_.Largest() > kLargestGap && QGuiApplication::platformName() != "offscreen")
+  const bool looksApart = !byServer && gaps_.Largest() > kLargestGap && QGuiApplication::platformName() != "offscreen";
+  if (unsure || looksApart)
     model_.RetakeReading();
   else
     model_.AcknowledgeColor();
@@ -341,6 +382,7 @@ void MeasureWindow::Confirm() {
 void MeasureWindow::Lose(StopCause seen) {
   if (!measuring_) return;
   watching_ = false;
+  confirming_ = false;
   acknowledgePending_ = false;
   watch_->stop();
   StopScreenWatch();
@@ -377,6 +419,7 @@ void MeasureWindow::StopRun(StopCause cause) {
   measuring_ = false;
   acknowledgePending_ = false;
   watching_ = false;
+  confirming_ = false;
   lost_.reset();
   judge_->stop();
   watch_->stop();
@@ -412,17 +455,18 @@ void MeasureWindow::showEvent(QShowEvent* event) {
 
 // Once exposed, the window is painted by the window's own handling of the
 // event: a waiting colour is acknowledged after that.  While a colour is
-// watched, the window looks at the screen before it paints again: where
-// something lay over the patch and left (another window, the window rolled
-// up and down again), the window system leaves what it showed there until
-// the window paints, so that colour's reading does not count.  (An expose
-// that finds the colour whole, such as the window system's second word
-// after the window was mapped, changes nothing.)
+// watched by looks, the window looks at the screen before it paints again:
+// where something lay over the patch and left (another window, the window
+// rolled up and down again), the window system leaves what it showed there
+// until the window paints, so that colour's reading does not count.  (An
+// expose that finds the colour whole, such as the window system's second
+// word after the window was mapped, changes nothing.)  The X server
+// reported whatever drew there.
 bool MeasureWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Expose && watched == windowHandle() && measuring_) {
     if (!windowHandle()->isExposed())
       Lose(StopCause::ColoursOffScreen);
-    else if (watching_)
+    else if (watching_ && watchedBy_ != WatchedBy::Server)
       LookNow();
     else if (acknowledgePending_)
       QTimer::singleShot(0, this, &MeasureWindow::AcknowledgeWhenOnScreen);

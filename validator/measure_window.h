@@ -9,6 +9,9 @@
 // not show the colour all over the patch (another window over it, the
 // window rolled up), however briefly: a reading counts only when the
 // screen showed its colour from before the reading began until it ended.
+// Where the X server reports each drawing that reaches the screen, it is
+// the judge: a busy computer delays its word, and so the run, but loses
+// none of it.
 #include <QLabel>
 #include <QPushButton>
 #include <QRect>
@@ -26,8 +29,9 @@
 class Area;
 class MeasureArea;
 
-// While a colour is read, the window looks at the screen under its patch
-// this often; a reading counts only if no two looks in it lay further
+// Where the window system does not report the drawing on the screen,
+// the window looks at the screen under its patch this often while a
+// colour is read; a reading counts only if no two looks in it lay further
 // apart than the largest gap, from the start of one to the end of the
 // next, so that no cover that long passes unseen between them however
 // long a look takes (a reading of 0.5 s changes by 5 % at most under a
@@ -51,8 +55,6 @@ class MeasureWindow : public QWidget {
   bool runGoesOn() const { return runGoesOn_; }
   // The colour shown is acknowledged and watched until its reading ends.
   bool colourWatched() const { return watching_; }
-  // The looks at the screen while the colour shown last was read.
-  const LookGaps& looks() const { return gaps_; }
 
  signals:
   void runGoesOnChanged();
@@ -82,6 +84,7 @@ class MeasureWindow : public QWidget {
   void LookAgainLater();
   void Watch();
   void WatchLook();
+  std::optional<StopCause> WatchLoss() const;
   bool LookNow();
   bool SeesColour();
   void ConfirmReading();
@@ -106,16 +109,19 @@ class MeasureWindow : public QWidget {
   LookGaps gaps_;
   LookGaps::Clock::time_point lastLookStart_;
   LookGaps::Clock::time_point readingEnd_;
-  // Where the window system allows, the screen is looked at from a thread
-  // of its own while a colour is read, held up by nothing the window does.
+  // Where the window system allows, the screen is watched from a thread
+  // of its own while a colour is read, held up by nothing the window does:
+  // by the X server's reports of the drawing there, else by looks.
   ScreenWatch screenWatch_;
-  bool watchedThere_ = false;
+  WatchedBy watchedBy_ = WatchedBy::Caller;
+  bool confirming_ = false;  // the reading is over: the server's word up to then is awaited
   // The colour was lost from the instrument: the run stops once the window
   // system has told what happened, with the cause told so far.
   std::optional<StopCause> lost_;
   QTimer* judge_ = nullptr;
-  // Meanwhile the window system's word of other windows coming over the
-  // patch is heard as well: on a desktop that composes, the window is not
+  // Meanwhile the window system's word of the window's own frame is heard
+  // as well, and, where the screen is watched by looks, of other windows
+  // coming over the patch: on a desktop that composes, the window is not
   // told (no expose), and a look between two may miss a short cover.
   WindowChanges changes_;
   Area* frame = nullptr;

@@ -51,23 +51,42 @@ class LookGaps {
   Clock::time_point end_ = Clock::time_point::max();
 };
 
-// Looks at a part of the screen from a thread of its own, over a
-// connection of its own to the window system, at a fixed interval: neither
-// the window's own work nor the program's other looks hold it up.
+// What a watch of a part of the screen found so far: only the colour;
+// something drawn over it, or a window lying over it; or, where the X
+// server reports each drawing there, drawing whose result it could not
+// tell (two drawings came before a look at the first).
+enum class WatchFinding { Shown, DrawnOver, Covered, Unsure };
+
+// Who watches the part: nobody on this platform (the caller looks
+// itself); a thread of the watch's own looking at it at an interval
+// (where the window system reports no drawing); the X server, reporting
+// each drawing there, with a look at the part after each; or nobody yet,
+// the watch's own first look not having found the colour.
+enum class WatchedBy { Caller, Looks, Server, NotShown };
+
+// Watches a part of the screen from a thread of its own, over a connection
+// of its own to the window system: neither the window's own work nor the
+// program's other looks hold it up.
 class ScreenWatch {
  public:
   ScreenWatch();
   ~ScreenWatch();
   ScreenWatch(const ScreenWatch&) = delete;
   ScreenWatch& operator=(const ScreenWatch&) = delete;
-  // Starts looking whether the part of the top-level window (in its device
-  // pixels) shows only the colour, the looks counted from the look begun
-  // at first; false where it cannot (the caller looks itself then).
-  bool Start(quintptr window, const QRect& part, const QColor& colour, std::chrono::milliseconds interval,
-             LookGaps::Clock::time_point first);
-  // Whether a look since the start found anything else; for any thread.
-  bool Lost() const;
-  // Stops looking: the looks made since the start.
+  // Starts watching whether the part of the top-level window (in its
+  // device pixels) shows only the colour: where the X server reports its
+  // drawing, from the watch's own first look; else by looks at the
+  // interval, counted from the look begun at first.
+  WatchedBy Start(quintptr window, const QRect& part, const QColor& colour, std::chrono::milliseconds interval,
+                  LookGaps::Clock::time_point first);
+  // What the watch found since the start; for any thread.
+  WatchFinding Found() const;
+  // The server's watch ends with its reports up to a round trip from now,
+  // after which it has told all (Told); a watch by looks has told all at
+  // any time.
+  void End();
+  bool Told() const;
+  // Stops watching: the looks made at the interval since the start.
   LookGaps Stop();
 
  private:

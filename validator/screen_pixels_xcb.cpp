@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "validator/screen_pixels.h"
+#include "validator/server_drawing.h"
 #include "validator/xcb_reply.h"
 
 namespace {
@@ -74,11 +75,11 @@ bool AllColour(const uint8_t* data, size_t pixels, const PixelFormat& format) {
 
 // Where the window's part lies on the root window, in its pixels.
 std::optional<QRect> OnRoot(xcb_connection_t* connection, xcb_window_t window, const QRect& part) {
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   const XcbReply<xcb_translate_coordinates_reply_t> at(
-      xcb_translate_coordinates_reply(
-          connection, xcb_translate_coordinates(connection, window, root, int16_t(part.x()), int16_t(part.y())),
-          nullptr),
+      xcb_translate_coordinates_reply(connection,
+                                      xcb_translate_coordinates(connection, window, XcbRoot(connection),
+                                                                int16_t(part.x()), int16_t(part.y())),
+                                      nullptr),
       &free);
   if (!at) return std::nullopt;
   return QRect(QPoint(at->dst_x, at->dst_y), part.size());
@@ -86,16 +87,15 @@ std::optional<QRect> OnRoot(xcb_connection_t* connection, xcb_window_t window, c
 
 // The part of the root window is read, so that windows in front are read
 // too (on a desktop that composes, the root window holds what the screen
-// shows); arrived is called once its pixels are here.
+// shows); arrived is called once its pixels are here, and the request's
+// number kept in asked.
 bool ShowsOnly(xcb_connection_t* connection, const QRect& onRoot, const PixelFormat& format,
-               const std::function<void()>& arrived) {
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  const XcbReply<xcb_get_image_reply_t> image(
-      xcb_get_image_reply(connection,
-                          xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(onRoot.x()),
-                                        int16_t(onRoot.y()), uint16_t(onRoot.width()), uint16_t(onRoot.height()), ~0u),
-                          nullptr),
-      &free);
+               const std::function<void()>& arrived, uint32_t* asked = nullptr) {
+  const xcb_get_image_cookie_t cookie =
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, XcbRoot(connection), int16_t(onRoot.x()),
+                    int16_t(onRoot.y()), uint16_t(onRoot.width()), uint16_t(onRoot.height()), ~0u);
+  if (asked) *asked = cookie.sequence;
+  const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(connection, cookie, nullptr), &free);
   if (arrived) arrived();
   if (!image) return false;  // partly off the screen
   const size_t length = size_t(xcb_get_image_data_length(image.get()));
@@ -117,12 +117,26 @@ std::optional<bool> ScreenShowsOnly(quintptr window, const QRect& part, const QC
 
 // The watch's own connection lasts as long as the watch, and so does the
 // memory it shares with the X server, where the server offers it: the
-// server writes the pixels there, not through the connection; its thread
-// lasts one reading.
+// server writes the pixels there, not through the connection; and so does
+// what the server reports of the drawing on the screen, where it does.
+// Its thread lasts one reading.
 struct ScreenWatch::Looking {
   ~Looking() {
+    server.reset();
     Unshare();
     if (connection) xcb_disconnect(connection);
+  }
+  // To the display Qt's connection is to.
+  bool Connect() {
+    if (connection) return true;
+    connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+      xcb_disconnect(connection);
+      connection = nullptr;
+      return false;
+    }
+    server = std::make_unique<ServerDrawing>(connection);
+    return true;
   }
   // Memory for the part's pixels, shared with the server; none where it
   // cannot be.
@@ -156,16 +170,15 @@ struct ScreenWatch::Looking {
     shared = nullptr;
     sharedBytes = 0;
   }
-  bool Look(const std::function<void()>& arrived) {
-    if (!shared) return ShowsOnly(connection, onRoot, format, arrived);
-    const XcbReply<xcb_shm_get_image_reply_t> image(
-        xcb_shm_get_image_reply(connection,
-                                xcb_shm_get_image(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root,
-                                                  int16_t(onRoot.x()), int16_t(onRoot.y()), uint16_t(onRoot.width()),
-                                                  uint16_t(onRoot.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
-                                nullptr),
-        &free);
-    arrived();
+  bool Look(const std::function<void()>& arrived, uint32_t* asked = nullptr) {
+    if (!shared) return ShowsOnly(connection, onRoot, format, arrived, asked);
+    const xcb_shm_get_image_cookie_t cookie =
+        xcb_shm_get_image(connection, XcbRoot(connection), int16_t(onRoot.x()), int16_t(onRoot.y()),
+                          uint16_t(onRoot.width()), uint16_t(onRoot.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          segment, 0);
+    if (asked) *asked = cookie.sequence;
+    const XcbReply<xcb_shm_get_image_reply_t> image(xcb_shm_get_image_reply(connection, cookie, nullptr), &free);
+    if (arrived) arrived();
     const size_t pixels = size_t(onRoot.width()) * size_t(onRoot.height());
     return image && image->size == 4 * pixels && AllColour(shared, pixels, format);
   }
@@ -180,7 +193,15 @@ struct ScreenWatch::Looking {
       next = std::max(next + interval, LookGaps::Clock::now());
     }
   }
+  // A look for the server's watch: its request's number and what it found.
+  std::pair<uint32_t, bool> Answer() {
+    uint32_t asked = 0;
+    const bool shown = Look({}, &asked);
+    return {asked, shown};
+  }
   xcb_connection_t* connection = nullptr;
+  std::unique_ptr<ServerDrawing> server;
+  bool byServer = false;  // the thread follows the server's reports
   uint8_t* shared = nullptr;
   size_t sharedBytes = 0;
   xcb_shm_seg_t segment = 0;
@@ -199,43 +220,57 @@ ScreenWatch::ScreenWatch() : looking_(std::make_unique<Looking>()) {}
 ScreenWatch::~ScreenWatch() { Stop(); }
 
 // The connection is made at the first start, to the display Qt's is to.
-bool ScreenWatch::Start(quintptr window, const QRect& part, const QColor& colour, std::chrono::milliseconds interval,
-                        LookGaps::Clock::time_point first) {
+WatchedBy ScreenWatch::Start(quintptr window, const QRect& part, const QColor& colour,
+                             std::chrono::milliseconds interval, LookGaps::Clock::time_point first) {
   Stop();
   Looking& l = *looking_;
-  if (!QtXcbConnection() || part.isEmpty()) return false;
-  if (!l.connection) {
-    l.connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(l.connection)) {
-      xcb_disconnect(l.connection);
-      l.connection = nullptr;
-      return false;
-    }
-  }
+  if (!QtXcbConnection() || part.isEmpty() || !l.Connect()) return WatchedBy::Caller;
   const std::optional<PixelFormat> format = Format(l.connection, colour);
   const std::optional<QRect> onRoot = OnRoot(l.connection, xcb_window_t(window), part);
-  if (!format || !onRoot) return false;
+  if (!format || !onRoot) return WatchedBy::Caller;
   l.format = *format;
   l.onRoot = *onRoot;
   l.Share(4 * size_t(onRoot->width()) * size_t(onRoot->height()));
+  l.byServer = l.server->Offered();
+  if (l.byServer) {
+    if (!l.server->Begin(xcb_window_t(window), l.onRoot, [&l] { return l.Answer(); })) return WatchedBy::NotShown;
+    l.thread = std::thread(&ServerDrawing::Follow, l.server.get());
+    return WatchedBy::Server;
+  }
   l.gaps.Begin(first);
   l.lost = false;
   l.stop = false;
   l.thread = std::thread(&Looking::Run, &l, interval);
-  return true;
+  return WatchedBy::Looks;
 }
 
-bool ScreenWatch::Lost() const { return looking_->lost; }
+WatchFinding ScreenWatch::Found() const {
+  const Looking& l = *looking_;
+  if (l.byServer) return l.server->Found();
+  return l.lost ? WatchFinding::DrawnOver : WatchFinding::Shown;
+}
+
+void ScreenWatch::End() {
+  const Looking& l = *looking_;
+  if (l.byServer && l.thread.joinable()) l.server->End();
+}
+
+bool ScreenWatch::Told() const {
+  const Looking& l = *looking_;
+  return !l.byServer || l.server->Told();
+}
 
 LookGaps ScreenWatch::Stop() {
   Looking& l = *looking_;
   if (!l.thread.joinable()) return l.gaps;
-  {
+  if (l.byServer) {
+    l.server->Stop();
+  } else {
     std::lock_guard<std::mutex> hold(l.lock);
     l.stop = true;
   }
   l.wake.notify_all();
   l.thread.join();
+  if (l.byServer) l.server->Finish();
   return l.gaps;
 }
-

@@ -53,8 +53,10 @@ class WindowChanges : public QAbstractNativeEventFilter {
   ~WindowChanges() override;
   WindowChanges(const WindowChanges&) = delete;
   WindowChanges& operator=(const WindowChanges&) = delete;
-  // The place in the screen's logical pixels.
-  void Arm(const QWidget& window, const QRect& place);
+  // The place in the screen's logical pixels; without covers, only the
+  // window's own frame is told of (where another judge sees what other
+  // windows do to the place).
+  void Arm(const QWidget& window, const QRect& place, bool covers = true);
   void Disarm();
   // Whether a window now covers the place given when armed last.
   bool CoveredNow() const;
@@ -66,5 +68,6 @@ class WindowChanges : public QAbstractNativeEventFilter {
 
   std::function<void(WindowChange)> changed_;
   bool armed_ = false;
+  bool covers_ = true;
   WatchedPlace watched_;
 };

@@ -16,35 +16,16 @@
 
 namespace {
 
-xcb_window_t Root(xcb_connection_t* connection) {
-  return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-}
-
 // This client hears of the root window's children, beside what the
 // toolkit asked of the root window itself.
 void HearTopLevelWindows(xcb_connection_t* connection) {
-  const xcb_window_t root = Root(connection);
+  const xcb_window_t root = XcbRoot(connection);
   const XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &free);
   const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   if (attributes && attributes->your_event_mask == mask) return;
   xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
-}
-
-// The window's ancestor among the root window's children.
-xcb_window_t TopLevel(xcb_connection_t* connection, xcb_window_t window) {
-  const xcb_window_t root = Root(connection);
-  for (;;) {
-    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
-                                             &free);
-    if (!tree || tree->parent == root || tree->parent == XCB_WINDOW_NONE) return window;
-    window = tree->parent;
-  }
-}
-
-QRect Outline(int x, int y, int width, int height, int border) {
-  return QRect(x, y, width + 2 * border, height + 2 * border);
 }
 
 // Where a child of the root window lies, border included, and where its
@@ -58,7 +39,7 @@ std::optional<Placement> Placed(xcb_connection_t* connection, xcb_window_t windo
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &free);
   if (!geometry) return std::nullopt;
   const int border = geometry->border_width;
-  return Placement{Outline(geometry->x, geometry->y, geometry->width, geometry->height, border),
+  return Placement{XcbOutline(geometry->x, geometry->y, geometry->width, geometry->height, border),
                    QPoint(geometry->x + border, geometry->y + border)};
 }
 
@@ -91,26 +72,17 @@ bool ShowsOver(xcb_connection_t* connection, xcb_window_t window, const QRect& p
   return at && at->outline.intersects(place) && ShapeMeets(connection, window, *at, place);
 }
 
-// The root window's children from the bottom of the stack to its top.
-std::vector<xcb_window_t> Stacked(xcb_connection_t* connection) {
-  const XcbReply<xcb_query_tree_reply_t> tree(
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, Root(connection)), nullptr), &free);
-  if (!tree) return {};
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
-}
-
 // Whether the window lies above the frame in the stack (a frame not among
 // the root window's children lies under every one).
 bool Above(xcb_connection_t* connection, xcb_window_t window, xcb_window_t frame) {
-  const std::vector<xcb_window_t> stacked = Stacked(connection);
+  const std::vector<xcb_window_t> stacked = XcbStacked(connection);
   const auto own = std::find(stacked.begin(), stacked.end(), frame);
   return own == stacked.end() || std::find(own, stacked.end(), window) != stacked.end();
 }
 
 // Whether a window stacked above the frame shows over the place.
 bool CoveredAbove(xcb_connection_t* connection, xcb_window_t frame, const QRect& place) {
-  const std::vector<xcb_window_t> stacked = Stacked(connection);
+  const std::vector<xcb_window_t> stacked = XcbStacked(connection);
   const auto own = std::find(stacked.begin(), stacked.end(), frame);
   if (own == stacked.end()) return true;
   return std::any_of(own + 1, stacked.end(), [&](xcb_window_t window) { return ShowsOver(connection, window, place); });
@@ -142,13 +114,13 @@ void Track(const xcb_generic_event_t& event, std::unordered_map<uint32_t, QRect>
   switch (event.response_type & ~0x80) {
     case XCB_CREATE_NOTIFY: {
       const auto& create = reinterpret_cast<const xcb_create_notify_event_t&>(event);
-      placed[create.window] = Outline(create.x, create.y, create.width, create.height, create.border_width);
+      placed[create.window] = XcbOutline(create.x, create.y, create.width, create.height, create.border_width);
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
       placed[configure.window] =
-          Outline(configure.x, configure.y, configure.width, configure.height, configure.border_width);
+          XcbOutline(configure.x, configure.y, configure.width, configure.height, configure.border_width);
       break;
     }
     case XCB_DESTROY_NOTIFY:
@@ -173,17 +145,25 @@ bool MappedOver(xcb_connection_t* connection, xcb_window_t window, const Watched
 }
 
 // What the frame's new place tells: moved, shrunk off the place (rolled
-// up to its title bar) or lowered under a window over the place.
-std::optional<WindowChange> FrameChanged(xcb_connection_t* connection, const QRect& at, const WatchedPlace& watched) {
+// up to its title bar) or (where covers are told) lowered under a window
+// over the place.
+std::optional<WindowChange> FrameChanged(xcb_connection_t* connection, const QRect& at, const WatchedPlace& watched,
+                                         bool covers) {
   if (at.topLeft() != watched.frameAt.topLeft()) return WindowChange::FrameMoved;
   if (!at.contains(watched.place)) return WindowChange::FrameRolledUp;
-  if (CoveredAbove(connection, watched.frame, watched.place)) return WindowChange::Covered;
+  if (covers && CoveredAbove(connection, watched.frame, watched.place)) return WindowChange::Covered;
   return std::nullopt;
 }
 
+// The window the event tells of.
+xcb_window_t Subject(const xcb_generic_event_t& event) {
+  return reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+}
+
 std::optional<WindowChange> Changed(xcb_connection_t* connection, const xcb_generic_event_t& event,
-                                    const WatchedPlace& watched) {
+                                    const WatchedPlace& watched, bool covers) {
   const auto covered = [](bool over) { return over ? std::optional(WindowChange::Covered) : std::nullopt; };
+  if (!covers && Subject(event) != watched.frame) return std::nullopt;
   switch (event.response_type & ~0x80) {
     case XCB_MAP_NOTIFY: {
       const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
@@ -194,18 +174,18 @@ std::optional<WindowChange> Changed(xcb_connection_t* connection, const xcb_gene
       return WindowChange::FrameHidden;
     case XCB_CONFIGURE_NOTIFY: {
       const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-      const QRect at = Outline(configure.x, configure.y, configure.width, configure.height, configure.border_width);
-      if (configure.window == watched.frame) return FrameChanged(connection, at, watched);
+      const QRect at = XcbOutline(configure.x, configure.y, configure.width, configure.height, configure.border_width);
+      if (configure.window == watched.frame) return FrameChanged(connection, at, watched, covers);
       return covered(CoversAbove(connection, configure.window, watched));
     }
     case XCB_CIRCULATE_NOTIFY: {
       const xcb_window_t window = reinterpret_cast<const xcb_circulate_notify_event_t&>(event).window;
-      if (window == watched.frame) return covered(CoveredAbove(connection, watched.frame, watched.place));
+      if (window == watched.frame) return covered(covers && CoveredAbove(connection, watched.frame, watched.place));
       return covered(CoversAbove(connection, window, watched));
     }
     case XCB_REPARENT_NOTIFY: {
       const auto& reparent = reinterpret_cast<const xcb_reparent_notify_event_t&>(event);
-      return covered(reparent.parent == Root(connection) && reparent.window != watched.frame &&
+      return covered(reparent.parent == XcbRoot(connection) && reparent.window != watched.frame &&
                      CoversAbove(connection, reparent.window, watched));
     }
     default:
@@ -225,17 +205,18 @@ WindowChanges::~WindowChanges() {
 
 // The window system counts in device pixels from the screen's corner; a
 // pixel more all round takes in the patch's edge at any scale.
-void WindowChanges::Arm(const QWidget& window, const QRect& place) {
+void WindowChanges::Arm(const QWidget& window, const QRect& place, bool covers) {
   xcb_connection_t* connection = QtXcbConnection();
   const QWindow* native = window.windowHandle();
   if (!connection || !native) return;
   HearTopLevelWindows(connection);
-  watched_.frame = TopLevel(connection, xcb_window_t(native->winId()));
+  watched_.frame = XcbTopLevel(connection, xcb_window_t(native->winId()));
   const std::optional<Placement> frame = Placed(connection, watched_.frame);
   watched_.frameAt = frame ? frame->outline : QRect();
   const qreal ratio = native->devicePixelRatio();
   watched_.place = QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio).toAlignedRect().adjusted(-1, -1, 1, 1);
   armed_ = true;
+  covers_ = covers;
 }
 
 void WindowChanges::Disarm() { armed_ = false; }
@@ -254,7 +235,7 @@ FrameState WindowChanges::State(const QWidget& window) const {
   const std::vector<uint32_t> icccm = Property(connection, client, "WM_STATE");
   constexpr uint32_t kIconic = 3, kAllDesktops = 0xFFFFFFFF;
   const std::vector<uint32_t> desktop = Property(connection, client, "_NET_WM_DESKTOP");
-  const std::vector<uint32_t> shown = Property(connection, Root(connection), "_NET_CURRENT_DESKTOP");
+  const std::vector<uint32_t> shown = Property(connection, XcbRoot(connection), "_NET_CURRENT_DESKTOP");
   FrameState state;
   state.minimised = HasState(connection, states, "_NET_WM_STATE_HIDDEN") || (!icccm.empty() && icccm[0] == kIconic);
   state.otherDesktop =
@@ -272,10 +253,10 @@ bool WindowChanges::nativeEventFilter(const QByteArray& type, void* message, qin
   const auto& event = *static_cast<const xcb_generic_event_t*>(message);
   // Every one of these events names first the window whose children it tells of.
   const auto& told = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-  if (!connection || told.event != Root(connection)) return false;
+  if (!connection || told.event != XcbRoot(connection)) return false;
   Track(event, watched_.placed);
   if (!armed_) return false;
-  if (const std::optional<WindowChange> change = Changed(connection, event, watched_)) Tell(*change);
+  if (const std::optional<WindowChange> change = Changed(connection, event, watched_, covers_)) Tell(*change);
   return false;
 }
 

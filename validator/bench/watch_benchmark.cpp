@@ -3,9 +3,11 @@
 // QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS; see docs/building.md): one
 // look of the patch area at the screen under its patch from the window's
 // own thread, and the watch of a bright patch's reading (the colorimeter's
-// 0.5 s) from the watch's thread: its looks, the largest gap between two
-// of them (judged against kLargestGap) and the processor time it takes,
-// as a share of one processor.
+// 0.5 s) from the watch's thread: by the X server's reports of the drawing
+// on the screen where it gives them (by_server 1), else by looks (their
+// number, the largest gap between two of them, judged against
+// kLargestGap), and the processor time it takes, as a share of one
+// processor.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -66,21 +68,27 @@ void WatchedReading(benchmark::State& state) {
   ShownArea shown;
   ScreenWatch watch;
   double looks = 0, largest = 0, processor = 0, wall = 0;
+  WatchedBy by = WatchedBy::Caller;
   for (auto _ : state) {
     const double before = ProcessorSeconds();
     const auto start = LookGaps::Clock::now();
-    if (!watch.Start(shown.area.winId(), shown.area.patchDevicePixels(), shown.area.color(), kWatchInterval, start)) {
+    by = watch.Start(shown.area.winId(), shown.area.patchDevicePixels(), shown.area.color(), kWatchInterval, start);
+    if (by != WatchedBy::Looks && by != WatchedBy::Server) {
       state.SkipWithError("no watch from a thread of its own on this platform");
       return;
     }
     QThread::msleep(kBrightReading.count());
+    watch.End();
+    while (!watch.Told()) QThread::msleep(1);
+    const bool lost = watch.Found() != WatchFinding::Shown;
     const LookGaps gaps = watch.Stop();
     processor += ProcessorSeconds() - before;
     wall += std::chrono::duration<double>(LookGaps::Clock::now() - start).count();
     looks += gaps.Looks();
     largest = std::max(largest, std::chrono::duration<double, std::milli>(gaps.Largest()).count());
-    if (watch.Lost()) state.SkipWithError("the screen did not show the patch's colour");
+    if (lost) state.SkipWithError("the screen did not show the patch's colour");
   }
+  state.counters["by_server"] = by == WatchedBy::Server ? 1 : 0;
   state.counters["looks_per_reading"] = looks / double(state.iterations());
   state.counters["largest_gap_ms"] = largest;
   state.counters["allowed_gap_ms"] = double(kLargestGap.count());

@@ -14,11 +14,16 @@ std::string Describe(const CoveredReading& cover) {
                                        "a popup elsewhere",
                                        "a drawing on the root window",
                                        "an overlay's paint",
+                                       "a window mapped and gone at once",
                                        "a window far away mapped and gone at once, again and again,",
                                        "an input-only window",
                                        "a window of an empty shape",
                                        "a window of its own under it",
-                                       "another program's window under it"};
+                                       "another program's window under it",
+                                       "an input-only window mapped and gone at once, again and again,",
+                                       "a window of an empty shape mapped and gone at once, again and again,",
+                                       "a window under all mapped and gone at once, again and again,",
+                                       "a desktop's window repainting itself, again and again,"};
   static const char* const starts[] = {"before", "as it begins", "", "after"};
   const std::string during =
       cover.start == CoverStart::DuringReading ? std::to_string(std::lround(100 * cover.share)) + " % through" : "";

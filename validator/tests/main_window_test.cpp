@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QWindow>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -391,9 +392,10 @@ TEST_F(MainWindowTest, ARunThatDidNotEndAsItShouldIsTold) {
 // row as it was, the reading of the colour then under way included), the
 // table shows nothing of it, and the main window says that it was stopped
 // and why, each way by its own cause.  A run left alone is stored without
-// a word.  The offscreen
-// platform has no window manager: there the table runs again on a screen
-// with one.
+// a word.  A run the program stopped as too busy to watch its patch (on a
+// busy computer) is an honest answer that says nothing of the way: it is
+// run again.  The offscreen platform has no window manager: there the
+// table runs again on a screen with one.
 TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
   struct Case {
     const char* name;
@@ -503,64 +505,75 @@ TEST_F(MainWindowTest, ARunEndedHalfWayKeepsNothingAndIsTold) {
   const bool managedScreen = ManagedScreen::Here();
   const std::vector<RGBTriple> colours = {{0, 0, 255}, {255, 255, 0}, {20, 20, 20}};
   OrvixSimulationSetReadingTime(0.1);
+  const auto tooBusy = [](const RunOutcome& outcome) {
+    return outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy;
+  };
   for (const Case& c : cases) {
     if (c.managed && !managedScreen) continue;
     SCOPED_TRACE(c.name);
-    auto model = NewModel();
-    MainWindow window(*model);
-    std::optional<CoverTiming> timing;
-    if (c.covered) timing.emplace(*c.covered, [&] { return static_cast<QWidget*>(window.measureWindow()); });
-    window.show();
-    model->SetReferenceFile(File(ReferenceFile(colours)));
-    AwaitDevice(*model, true);
-    Deliver();
-    const int runs = Rows("MeasureSequence");
-    const std::string history = runs ? Sql("SELECT * FROM MeasureSequence ORDER BY ID") : "";
-    std::map<Messages::Type, int> seen;
-    const auto changing = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
-                                           [&](Messages::Type type) {  // before the Measuring window's own handling
-                                             if (timing) timing->BeforeWindow(type);
-                                             if (++seen[type] == c.nth && type == c.message && c.managed && c.end)
-                                               c.end(*window.measureWindow());
+    bool again = false;
+    do {
+      auto model = NewModel();
+      MainWindow window(*model);
+      std::optional<CoverTiming> timing;
+      if (c.covered) timing.emplace(*c.covered, [&] { return static_cast<QWidget*>(window.measureWindow()); });
+      window.show();
+      model->SetReferenceFile(File(ReferenceFile(colours)));
+      AwaitDevice(*model, true);
+      Deliver();
+      const int runs = Rows("MeasureSequence");
+      const std::string history = runs ? Sql("SELECT * FROM MeasureSequence ORDER BY ID") : "";
+      std::map<Messages::Type, int> seen;
+      const auto changing = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                             [&](Messages::Type type) {  // before the Measuring window's own handling
+                                               if (timing) timing->BeforeWindow(type);
+                                               if (++seen[type] == c.nth && type == c.message && c.managed && c.end)
+                                                 c.end(*window.measureWindow());
+                                             });
+      StartAnswering(window, "OK");
+      ASSERT_NE(window.measureWindow(), nullptr);
+      MeasureWindow& measure = *window.measureWindow();
+      const auto ending = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
+                                           [&](Messages::Type type) {  // after the Measuring window's own handling
+                                             if (timing) timing->AfterWindow(type);
+                                             if (type == Messages::ShowColor && seen[type] == 3 && c.end &&
+                                                 !c.managed)
+                                               c.end(measure);
                                            });
-    StartAnswering(window, "OK");
-    ASSERT_NE(window.measureWindow(), nullptr);
-    MeasureWindow& measure = *window.measureWindow();
-    const auto ending = QObject::connect(&MessageBroker::Instance(), &MessageBroker::sendMessageSignal, &window,
-                                         [&](Messages::Type type) {  // after the Measuring window's own handling
-                                           if (timing) timing->AfterWindow(type);
-                                           if (type == Messages::ShowColor && seen[type] == 3 && c.end &&
-                                               !c.managed)
-                                             c.end(measure);
-                                         });
-    const int finished = counts_[Messages::MeasurementFinished];
-    const QStringList told = BoxesTold([&] {
-      measure.startButton()->click();
-      while (counts_[Messages::MeasurementFinished] == finished)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      for (int pass = 0; pass < 3; ++pass) Deliver();  // the outcome is told once the window has closed
-    });
-    QObject::disconnect(changing);
-    QObject::disconnect(ending);
-    cover.reset();
-    if (timing) {
-      EXPECT_TRUE(timing->Begun());
-    }
-    timing.reset();
-    EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
-    EXPECT_FALSE(measure.isVisible());
-    if (!c.end && !c.covered) {
-      EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
-      EXPECT_EQ(Rows("MeasureSequence"), runs + 1);
-      // The colorimeter read the painted colours: a small difference.
-      ASSERT_EQ(window.resultTable()->rowCount(), int(colours.size()));
-      EXPECT_LT(*model->GetCurrentAverageDeltaE2000(), 2.0);
-      continue;
-    }
-    EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
-    EXPECT_EQ(Rows("MeasureSequence"), runs);
-    EXPECT_EQ(Sql("SELECT * FROM MeasureSequence ORDER BY ID"), history);
-    EXPECT_EQ(window.resultTable()->rowCount(), 0);
+      const int finished = counts_[Messages::MeasurementFinished];
+      const QStringList told = BoxesTold([&] {
+        measure.startButton()->click();
+        while (counts_[Messages::MeasurementFinished] == finished)
+          QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        for (int pass = 0; pass < 3; ++pass) Deliver();  // the outcome is told once the window has closed
+      });
+      QObject::disconnect(changing);
+      QObject::disconnect(ending);
+      cover.reset();
+      if (timing) {
+        EXPECT_TRUE(timing->Begun());
+      }
+      timing.reset();
+      again = tooBusy(model->GetRunOutcome());
+      if (again) {
+        std::cout << c.name << ": too busy, run again" << std::endl;
+        continue;
+      }
+      EXPECT_EQ(told.join("\n---\n").toStdString(), c.told.toStdString());
+      EXPECT_FALSE(measure.isVisible());
+      if (!c.end && !c.covered) {
+        EXPECT_EQ(model->GetRunOutcome().state, RunState::Finished);
+        EXPECT_EQ(Rows("MeasureSequence"), runs + 1);
+        // The colorimeter read the painted colours: a small difference.
+        ASSERT_EQ(window.resultTable()->rowCount(), int(colours.size()));
+        EXPECT_LT(*model->GetCurrentAverageDeltaE2000(), 2.0);
+        continue;
+      }
+      EXPECT_EQ(model->GetRunOutcome().state, RunState::Stopped);
+      EXPECT_EQ(Rows("MeasureSequence"), runs);
+      EXPECT_EQ(Sql("SELECT * FROM MeasureSequence ORDER BY ID"), history);
+      EXPECT_EQ(window.resultTable()->rowCount(), 0);
+    } while (again);
   }
   if (managedScreen) return;
   const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();

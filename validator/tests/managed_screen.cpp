@@ -83,14 +83,13 @@ bool WindowManagerThere(const QProcessEnvironment& environment) {
 
 // The private screen's X server picks a free display itself and writes
 // its number once it takes clients: its name then, else empty.  Its
-// warnings go nowhere: a pipe nobody reads would stop it once full.  The
-// screen is as large as a laptop's of 2560 x 1600, so that the windows
-// fit at every scale up to 250 %.  It is waited for as long as it runs:
-// on a busy machine it may take long to start, and only its end says that
-// it will not.
+// warnings go nowhere: a pipe nobody reads would stop it once full.  It
+// is waited for as long as it runs: on a busy machine it may take long to
+// start, and only its end says that it will not.
 QString StartServer(QProcess& server, QString* output) {
   server.setStandardErrorFile(QProcess::nullDevice());
-  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "2560x1600x24", "-nolisten", "tcp"});
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0",
+                        QString("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()), "-nolisten", "tcp"});
   server.waitForStarted(-1);
   QByteArray number;
   while (!number.contains('\n') && server.state() == QProcess::Running) {
@@ -376,10 +375,25 @@ const QPoint kElsewhere(500, 250);
 // Over the sensor, and where a 20 x 20 window lies farthest from it (the
 // rows of another program's windows run at a scale of 1).
 const QRect kOver = kSensor.adjusted(-44, -44, 44, 44);
-const QRect kFarCorner(2540, 1580, 20, 20);
+const QRect kFarCorner(kScreen.bottomRight() - QPoint(19, 19), QSize(20, 20));
 constexpr std::chrono::milliseconds kFlickerEvery(100);
+const QColor kDesktopColours[] = {QColor(40, 60, 80), QColor(45, 65, 85)};
 
 bool OtherProgramsCover(CoverKind kind) { return kind >= CoverKind::RootDrawing; }
+
+// The window that flashes again and again, and where.
+std::pair<OtherClient::Kind, QRect> Flashing(CoverKind kind) {
+  switch (kind) {
+    case CoverKind::InputOnlyFlashes:
+      return {OtherClient::Kind::InputOnly, kOver};
+    case CoverKind::EmptyShapeFlashes:
+      return {OtherClient::Kind::EmptyShape, kOver};
+    case CoverKind::FlashesUnder:
+      return {OtherClient::Kind::Bottom, kOver};
+    default:
+      return {OtherClient::Kind::Plain, kFarCorner};
+  }
+}
 
 }  // namespace
 
@@ -443,13 +457,20 @@ void Cover::BeginOtherProgram(std::chrono::milliseconds length) {
       other_->Paint(otherWindow_, kCoverColour);
       Hold(length, [this] { other_->Paint(otherWindow_, std::nullopt); });
       return;
+    case CoverKind::Flash:
+      other_->Flash(OtherClient::Kind::Plain, kOver);
+      break;
     case CoverKind::FarFlicker:
-      held_ = std::thread([this, length] {
-        std::unique_lock<std::mutex> hold(holdLock_);
-        const auto end = std::chrono::steady_clock::now() + length;
-        do other_->Map(OtherClient::Kind::Flicker, kFarCorner);
-        while (!leaving_.wait_for(hold, kFlickerEvery, [this] { return left_; }) && std::chrono::steady_clock::now() < end);
-      });
+    case CoverKind::InputOnlyFlashes:
+    case CoverKind::EmptyShapeFlashes:
+    case CoverKind::FlashesUnder: {
+      const auto [window, at] = Flashing(kind_);
+      Repeat(length, [this, window = window, at = at] { other_->Flash(window, at); });
+      return;
+    }
+    case CoverKind::RepaintingDesktop:
+      otherWindow_ = other_->Map(OtherClient::Kind::Bottom, kScreen);
+      Repeat(length, [this, paints = 0]() mutable { other_->Paint(otherWindow_, kDesktopColours[paints++ % 2]); });
       return;
     case CoverKind::OwnWindowUnder:
       BeginOwnWindowUnder();
@@ -478,6 +499,17 @@ void Cover::BeginOwnWindowUnder() {
   const QRect moved = kOver.adjusted(-30, 20, 60, 90);
   window_->setGeometry(moved);
   Await([&] { return window_->geometry() == moved; });
+}
+
+// At once and every tenth of a second until it leaves or has been there
+// that long.
+void Cover::Repeat(std::chrono::milliseconds length, const std::function<void()>& again) {
+  held_ = std::thread([this, length, again] {
+    std::unique_lock<std::mutex> hold(holdLock_);
+    const auto end = std::chrono::steady_clock::now() + length;
+    do again();
+    while (!leaving_.wait_for(hold, kFlickerEvery, [this] { return left_; }) && std::chrono::steady_clock::now() < end);
+  });
 }
 
 void Cover::Hold(std::chrono::milliseconds length, const std::function<void()>& then) {

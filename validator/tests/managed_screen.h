@@ -32,6 +32,9 @@ namespace ManagedScreen {
 // of a Measuring window in its opening place, at every scale of the
 // screen (in its logical pixels).
 inline const QRect kSensor(200, 300, 32, 32);
+// The private screen, in its device pixels: as large as a laptop's, so
+// that the windows fit at every scale up to 250 %.
+inline const QRect kScreen(0, 0, 2560, 1600);
 
 // True on a screen with a window manager.
 bool Here();
@@ -92,12 +95,17 @@ QImage ScreenImage(const QRect& place);
 // Another program's doings that map nothing over the patch: the screen
 // inverted there by a drawing on the root window (a rubber band), or an
 // overlay window with an alpha channel, mapped over the patch from before
-// the run, that paints there (on a desktop that composes).  And what
+// the run, that paints there (on a desktop that composes); a window that
+// shows, mapped over the patch and destroyed at once (a flash).  And what
 // leaves the patch alone: a 20 x 20 window far from the window mapped and
 // destroyed at once every tenth of a second all along, a window over the
 // patch that shows nothing (input only, an empty shape), a window of this
 // program's or of another's under the Measuring window (which stays on
-// top) that comes and is moved and resized there.
+// top) that comes and is moved and resized there; flashes over the patch
+// every tenth of a second all along of windows that show nothing there
+// (input only, an empty shape, under every other window); a desktop's
+// window, the whole screen under every other window, that repaints itself
+// every tenth of a second all along.
 enum class CoverKind {
   Popup,
   KeptOnTop,
@@ -105,11 +113,16 @@ enum class CoverKind {
   Elsewhere,
   RootDrawing,
   Overlay,
+  Flash,
   FarFlicker,
   InputOnly,
   EmptyShape,
   OwnWindowUnder,
-  OtherWindowUnder
+  OtherWindowUnder,
+  InputOnlyFlashes,
+  EmptyShapeFlashes,
+  FlashesUnder,
+  RepaintingDesktop
 };
 class Cover {
  public:
@@ -128,13 +141,14 @@ class Cover {
   void BeginOtherProgram(std::chrono::milliseconds length);
   void BeginOwnWindowUnder();
   void Hold(std::chrono::milliseconds length, const std::function<void()>& then);
+  void Repeat(std::chrono::milliseconds length, const std::function<void()>& again);
   CoverKind kind_;
   QPointer<QWidget> measuring_;
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<OtherClient> other_;
   uint32_t otherWindow_ = 0;
-  // Another program's cover leaves from a thread of its own, so that its
-  // length is kept however busy the test's own thread is.
+  // Another program's cover leaves (or comes again) from a thread of its
+  // own, so that its length is kept however busy the test's own thread is.
   std::thread held_;
   std::mutex holdLock_;
   std::condition_variable leaving_;

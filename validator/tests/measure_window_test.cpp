@@ -40,7 +40,7 @@ const std::vector<RGBTriple> kCoveredColours = {{255, 255, 0}, {0, 255, 255}, {2
 constexpr int kFirstPatch = 0, kMiddlePatch = 2, kLastPatch = 4;
 // Busy loops beside the busy computer's rows, on the one processor they
 // share with the test and its X server.
-constexpr int kHogs = 3;
+constexpr int kHogs = 4;
 
 class MeasureWindowTest : public ValidatorFixture {
  protected:
@@ -59,14 +59,19 @@ class MeasureWindowTest : public ValidatorFixture {
   // byte for byte as it was when the run was stopped.  Then what is given
   // is done with the run's controller.
   // A run that the program stopped because the machine was too busy for it
-  // to watch its patch (beside other tests, say) says nothing of the cover:
-  // it is run again, a few times at most.
+  // to watch its patch (beside other tests, say) is an honest answer that
+  // says nothing of the cover: it is run again until it says something.
   RunOutcome RunCovered(const std::optional<CoveredReading>& covered,
                         const std::function<void(Model&)>& afterwards = nullptr) {
     RunOutcome outcome = RunOnce(covered, afterwards);
-    for (int again = 0; again < 4 && outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy; ++again)
+    while (TooBusy(outcome)) {
+      std::cout << (covered ? Describe(*covered) : std::string("left alone")) << ": too busy, run again" << std::endl;
       outcome = RunOnce(covered, afterwards);
+    }
     return outcome;
+  }
+  static bool TooBusy(const RunOutcome& outcome) {
+    return outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy;
   }
   RunOutcome RunOnce(const std::optional<CoveredReading>& covered,
                      const std::function<void(Model&)>& afterwards = nullptr) {
@@ -97,7 +102,7 @@ class MeasureWindowTest : public ValidatorFixture {
     if (outcome.state == RunState::Stopped) {
       EXPECT_EQ(History(), history);
     }
-    if (cover && !(outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy)) {
+    if (cover && !TooBusy(outcome)) {
       EXPECT_TRUE(cover->Begun());
     }
     if (afterwards) afterwards(model);
@@ -125,8 +130,20 @@ class MeasureWindowTest : public ValidatorFixture {
   std::string UncoveredReadings() {
     SCOPED_TRACE("left alone");
     EXPECT_EQ(RunCovered(std::nullopt).state, RunState::Finished);
-    EXPECT_LT(std::stod(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence ORDER BY ID DESC LIMIT 1")), 2.0);
+    bool stored = false;
+    const double average =
+        QString::fromStdString(Sql("SELECT AverageDeltaE2000 FROM MeasureSequence ORDER BY ID DESC LIMIT 1"))
+            .toDouble(&stored);
+    EXPECT_TRUE(stored);
+    EXPECT_LT(average, 2.0);
     return LastReadings();
+  }
+  // The run is stored with the readings of the run left alone.
+  void ExpectStoredAlike(const CoveredReading& row, const std::string& uncovered) {
+    SCOPED_TRACE(Describe(row));
+    const RunOutcome outcome = RunCovered(row);
+    EXPECT_EQ(outcome.state, RunState::Finished) << "stopped: " << int(outcome.stop);
+    EXPECT_EQ(LastReadings(), uncovered);
   }
   std::string ThisTest() const {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
@@ -339,17 +356,12 @@ namespace {
 // window nothing when a cover leaves, popups of 5 to 100 ms at every start
 // and patch are stopped alike.  Left alone, the run is stored, its colours
 // read as the display shows them, on either desktop; and a popup far from
-// the window during a reading changes nothing.  Nor does what leaves the
-// patch alone: a window mapped and gone at once far away all run long,
-// an input-only window and one of an empty shape over the patch, a window
-// of this program's or another's moved and resized under the Measuring
-// window: each run is stored, its readings those of the run left alone.
-// The rows need a window manager: the offscreen platform runs them on
-// screens with one, a sixth of them on each, and the composed rows on
-// three more.
+// the window during a reading changes nothing.  The rows need a window
+// manager: the offscreen platform runs them on screens with one, a sixth
+// of them on each, and the composed rows on three more.
 TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
-  std::vector<CoveredReading> rows, harmless;
+  std::vector<CoveredReading> rows;
   if (composed) {
     rows = CoveredReadings(CoverKind::Popup, {kFirstPatch, kMiddlePatch, kLastPatch}, 3, milliseconds(5),
                            milliseconds(100));
@@ -358,10 +370,6 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
       const auto covers = CoveredReadings(kind, {kFirstPatch, kMiddlePatch, kLastPatch}, 5);
       rows.insert(rows.end(), covers.begin(), covers.end());
     }
-    harmless = {{CoverKind::FarFlicker, kFirstPatch, CoverStart::BeforeReading, std::chrono::hours(1)}};
-    for (CoverKind kind :
-         {CoverKind::InputOnly, CoverKind::EmptyShape, CoverKind::OwnWindowUnder, CoverKind::OtherWindowUnder})
-      harmless.push_back({kind, kMiddlePatch, CoverStart::DuringReading, milliseconds(300)});
   }
   if (!ManagedScreen::Here()) {
     std::vector<ManagedScreen::Run> runs;
@@ -376,18 +384,8 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   }
   const auto [shard, shards] = Shard();
   const std::string uncovered = UncoveredReadings();
-  if (shard == 1 && composed) {
-    const CoveredReading elsewhere{CoverKind::Elsewhere, kMiddlePatch, CoverStart::DuringReading, milliseconds(100)};
-    SCOPED_TRACE(Describe(elsewhere));
-    EXPECT_EQ(RunCovered(elsewhere).state, RunState::Finished);
-    EXPECT_EQ(LastReadings(), uncovered);
-  }
-  for (size_t row = shard; row < harmless.size(); row += shards) {
-    SCOPED_TRACE(Describe(harmless[row]));
-    const RunOutcome outcome = RunCovered(harmless[row]);
-    EXPECT_EQ(outcome.state, RunState::Finished) << "stopped: " << int(outcome.stop);
-    EXPECT_EQ(LastReadings(), uncovered);
-  }
+  if (shard == 1 && composed)
+    ExpectStoredAlike({CoverKind::Elsewhere, kMiddlePatch, CoverStart::DuringReading, milliseconds(100)}, uncovered);
   for (size_t row = shard; row < rows.size(); row += shards) {
     SCOPED_TRACE(Describe(rows[row]));
     const RunOutcome outcome = RunCovered(rows[row]);
@@ -396,30 +394,43 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   }
 }
 
-// However busy the computer, a reading counts only if the patch was seen
-// to show its colour all along: with three loops that keep a processor
-// busy, pinned there with this test and its X server, another program inverts
-// the patch's place on the screen by drawing on the root window (as a
-// rubber band is drawn), or, on a desktop that composes, an overlay window
-// mapped over the patch from before the run paints over it, for 30 to
-// 400 ms at moments drawn at random: neither maps, moves or raises a
-// window.  Each run is either stopped, the history as it was (told as
-// something drawn over the patch, or a window over it, unless the
-// computer was too busy to watch it), or stored with every reading that
-// of the run left alone (before the loop began).
-// On two screens of their own, beside the table's others.
-TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
+// However busy the computer, a reading counts only if nothing but the
+// program's own painting changed its patch while it was read, and nothing
+// else stops a run.  With four loops that keep a processor busy, pinned
+// there with this test and its X server: left alone, the run is stored.
+// Another program inverts the patch's place on the screen by drawing on
+// the root window (as a rubber band is drawn), or, on a desktop that
+// composes, an overlay window mapped over the patch from before the run
+// paints over it, for 30 to 400 ms, or a window that shows is mapped over
+// the patch and destroyed at once, at moments drawn at random: each run
+// is either stopped, the history as it was (told as something drawn over
+// the patch, or a window over it, unless the computer was too busy to
+// tell), or stored with every reading that of the run left alone.  What
+// leaves the patch alone stops no run: each is stored with the readings
+// of the run left alone (a run stopped as too busy is run again): a
+// window far away mapped and destroyed at once all run long; an
+// input-only window and one of an empty shape over the patch, a window of
+// this program's or another's moved and resized under the Measuring
+// window, during a reading; windows that show nothing there (input only,
+// an empty shape, under every other window) mapped over the patch and
+// destroyed at once, and a desktop's window under them all repainting
+// itself, again and again all run long.  On two screens of their own, one
+// composed, beside the other tables.
+TEST_F(MeasureWindowTest, ABusyComputerStoresEveryHarmlessRunAndNoCoveredReading) {
   if (!ManagedScreen::Here()) {
     RunThere({{QString::fromStdString(ThisTest()), {}, {}, false},
               {QString::fromStdString(ThisTest()), {"VXCHECK_TEST_COMPOSED=1"}, {}, true}});
     return;
   }
   const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
+  const PinnedHog hog(qEnvironmentVariable("VXCHECK_TEST_SERVER_PID").toLongLong(), kHogs);
   const std::string uncovered = UncoveredReadings();
-  const std::vector<CoveredReading> rows =
+  std::vector<CoveredReading> rows =
       CoversAtRandom(composed ? CoverKind::Overlay : CoverKind::RootDrawing, kLastPatch + 1, 5, 3, milliseconds(30),
                      milliseconds(400), composed ? 1217u : 2026u);
-  const PinnedHog hog(qEnvironmentVariable("VXCHECK_TEST_SERVER_PID").toLongLong(), kHogs);
+  const std::vector<CoveredReading> flashes =
+      CoversAtRandom(CoverKind::Flash, kLastPatch + 1, 2, 3, milliseconds(30), milliseconds(60), composed ? 7u : 115u);
+  rows.insert(rows.end(), flashes.begin(), flashes.end());
   for (const CoveredReading& row : rows) {
     SCOPED_TRACE(Describe(row));
     const int stored = Rows("MeasureSequence");
@@ -428,15 +439,24 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresNoReadingOfACoverThatMapsNothing) {
               << (outcome.state == RunState::Finished ? "" : std::to_string(int(outcome.stop))) << std::endl;
     if (outcome.state == RunState::Finished) {
       EXPECT_EQ(LastReadings(), uncovered);
-    } else {
-      EXPECT_EQ(outcome.state, RunState::Stopped);
-      EXPECT_EQ(Rows("MeasureSequence"), stored);
-      EXPECT_EQ(int(outcome.stop),
-                int(outcome.stop == StopCause::TooBusy ? StopCause::TooBusy
-                    : composed                         ? StopCause::Covered
-                                                       : StopCause::PatchNotShown));
+      continue;
     }
+    EXPECT_EQ(outcome.state, RunState::Stopped);
+    EXPECT_EQ(Rows("MeasureSequence"), stored);
+    const StopCause drawn = composed || row.kind == CoverKind::Flash ? StopCause::Covered : StopCause::PatchNotShown;
+    EXPECT_EQ(int(outcome.stop), int(TooBusy(outcome) ? StopCause::TooBusy : drawn));
   }
+  const auto allRunLong = [](CoverKind kind) {
+    return CoveredReading{kind, kFirstPatch, CoverStart::BeforeReading, std::chrono::hours(1)};
+  };
+  std::vector<CoveredReading> harmless = {allRunLong(CoverKind::FarFlicker)};
+  for (CoverKind kind :
+       {CoverKind::InputOnly, CoverKind::EmptyShape, CoverKind::OwnWindowUnder, CoverKind::OtherWindowUnder})
+    harmless.push_back({kind, kMiddlePatch, CoverStart::DuringReading, milliseconds(300)});
+  for (CoverKind kind : {CoverKind::InputOnlyFlashes, CoverKind::EmptyShapeFlashes, CoverKind::FlashesUnder,
+                         CoverKind::RepaintingDesktop})
+    harmless.push_back(allRunLong(kind));
+  for (const CoveredReading& row : harmless) ExpectStoredAlike(row, uncovered);
 }
 
 // At every display scale, set by the desktop (the X resource Xft.dpi,

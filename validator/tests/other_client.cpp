@@ -66,15 +66,25 @@ uint32_t OtherClient::Create(Kind kind, const QRect& at) {
   if (kind == Kind::EmptyShape)
     xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0,
                          0, 0, nullptr);
+  if (kind == Kind::Bottom) {
+    const uint32_t under = XCB_STACK_MODE_BELOW;
+    xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &under);
+  }
   return window;
 }
 
 uint32_t OtherClient::Map(Kind kind, const QRect& at) {
   const xcb_window_t window = Create(kind, at);
   xcb_map_window(connection_, window);
-  if (kind == Kind::Flicker) xcb_destroy_window(connection_, window);
   Sync();
   return window;
+}
+
+void OtherClient::Flash(Kind kind, const QRect& at) {
+  const xcb_window_t window = Create(kind, at);
+  xcb_map_window(connection_, window);
+  xcb_destroy_window(connection_, window);
+  Sync();
 }
 
 void OtherClient::Paint(uint32_t window, const std::optional<QColor>& colour) {

@@ -22,12 +22,16 @@ class OtherClient {
   void InvertRoot(const QRect& rect);
 
   // Windows that show nothing (input only, or of an empty shape), a window
-  // with an alpha channel that shows what lies under it until it paints,
-  // each placed by the program itself; a 20 x 20 window mapped and gone at
-  // once; a window the window manager frames and places in its stack.
-  enum class Kind { InputOnly, EmptyShape, Overlay, Flicker, Managed };
+  // with an alpha channel that shows what lies under it until it paints, a
+  // plain window on top of the others or under them all, each placed by
+  // the program itself; a window the window manager frames and places in
+  // its stack.
+  enum class Kind { InputOnly, EmptyShape, Overlay, Plain, Bottom, Managed };
   uint32_t Map(Kind kind, const QRect& at);
-  // Paints the overlay all over with the colour, or clears it.
+  // A window of the kind mapped and destroyed at once.
+  void Flash(Kind kind, const QRect& at);
+  // Paints the window all over with the colour, or clears it (an
+  // overlay's).
   void Paint(uint32_t window, const std::optional<QColor>& colour);
   // Moves and resizes the window.
   void Place(uint32_t window, const QRect& at);
