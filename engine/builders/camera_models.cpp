@@ -114,7 +114,9 @@ QsaStatus FitLutSide(TsmSession* session, const TsmInputOptions& options, const 
   build.progressStart = f.fit;
   build.progressEnd = f.table;
   build.camera = options.camera;
-  return QsaBuildInverseModel(session->deviceWorkingSet, colours, model->inverse, build);
+  TsmModelChart chart;
+  const QsaStatus status = chart.Take(session, session->deviceWorkingSet, colours);
+  return status == kQsaOk ? QsaBuildInverseModel(chart.device(), chart.colours(), model->inverse, build) : status;
 }
 
 // The polynomial side; the perceptual pass with ".Extent" sees the chart
@@ -158,8 +160,7 @@ QsaStatus MixedPass(TsmSession* session, const TsmInputOptions& options, const M
   const TsmTableProgress progress{session->handle, f.table, f.end};
   const int flags = (pass == 0 ? s.flags0 : 3) | kTsmLenientPlausibility;
   if (status == kQsaOk)
-    status = QsaFillInputTable3(table.data(), grid, session->pcs, flags, MixedNode, model, &session->curvesD,
-                                &session->curvesA, progress, &tone);
+    status = TsmFillInputTable(session, table.data(), grid, flags, MixedNode, model, progress, &tone);
   const uint32_t signature = pass == 0 ? QsaFourCC("A2B0") : QsaFourCC("A2B1");
   if (status == kQsaOk) status = TsmWriteInputTable(session, signature, grid, table.data(), true);
   if (status == kQsaOk && pass == 0) status = TsmLinkTag(session->profile, QsaFourCC("A2B0"), QsaFourCC("A2B2"));
@@ -251,14 +252,15 @@ QsaStatus TsmMultiMatrixFit(TsmMixedModel* model, TsmSession* session, QsaMeasDa
   options.curves = TsmModelCurveMethod(camera);
   TsmHoldAtStatedWhite(session, &options);
   std::unique_ptr<QsaChannelCurveRec> curves;
-  QsaStatus status = model->colourCurves
-                         ? QsaStatus(kQsaOk)
-                         : TsmFitModelCurves(session, session->deviceWorkingSet, colours, options.curves, &curves);
+  TsmModelChart chart;
+  QsaStatus status = chart.Take(session, session->deviceWorkingSet, colours);
+  if (status == kQsaOk && !model->colourCurves)
+    status = TsmFitModelCurves(session, chart.device(), chart.colours(), options.curves, &curves);
   options.given = model->colourCurves ? model->colourCurves : curves.get();
   const int count = model->modelCount;
   for (int i = 0; i < count && status == kQsaOk; ++i) {
     const double* centre = i < count - 1 ? model->centres + 3 * i : nullptr;
-    status = QsaCreatePolynomialModel(session->deviceWorkingSet, colours, &model->models[i], options, centre);
+    status = QsaCreatePolynomialModel(chart.device(), chart.colours(), &model->models[i], options, centre);
     const double at = start + (end - start) * i / std::max(1, count - 1);
     if (status == kQsaOk) status = TsmInputModelProgress(session->handle, static_cast<int>(at * 65535));
   }

@@ -66,8 +66,7 @@ QsaStatus FillAndWrite(TsmSession* session, TsmDeviceModel model, void* context,
                        std::vector<uint16_t>& table) {
   const TsmTableProgress progress{session->handle, pass.start, pass.end};
   const int flags = pass.flags | kTsmLenientPlausibility;
-  QsaStatus status = QsaFillInputTable3(table.data(), pass.grid, session->pcs, flags, model, context,
-                                        &session->curvesD, &session->curvesA, progress, pass.tone);
+  QsaStatus status = TsmFillInputTable(session, table.data(), pass.grid, flags, model, context, progress, pass.tone);
   return status == kQsaOk ? TsmWriteInputTable(session, pass.signature, pass.grid, table.data(), pass.byVersion)
                           : status;
 }
@@ -230,9 +229,46 @@ QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMea
                                 QsaPolynomialModel** model) {
   QsaPolynomialModelOptions options = TsmInputModelOptions(session, camera);
   std::unique_ptr<QsaChannelCurveRec> curves;
-  const QsaStatus status = TsmFitModelCurves(session, device, colours, options.curves, &curves);
+  TsmModelChart chart;
+  QsaStatus status = chart.Take(session, device, colours);
+  if (status == kQsaOk) status = TsmFitModelCurves(session, chart.device(), chart.colours(), options.curves, &curves);
   options.given = curves.get();
-  return status == kQsaOk ? QsaCreatePolynomialModel(device, colours, model, options, nullptr) : status;
+  return status == kQsaOk ? QsaCreatePolynomialModel(chart.device(), chart.colours(), model, options, nullptr)
+                          : status;
+}
+
+namespace {
+
+// A model whose colour at the node of a stated white the camera clipped
+// is the PCS white, which no model is held at.  The node lies at the
+// white's device values in the channels the camera did not clip, and at
+// or above the level below them in those it did (where the input curves
+// reach the top).
+struct ClippedWhiteNode {
+  TsmDeviceModel model;
+  void* context;
+  double drive[3];
+};
+
+QsaStatus ClippedWhiteNodeColour(void* context, const double* device, icColorSpaceSignature output, double* out) {
+  const auto* node = static_cast<const ClippedWhiteNode*>(context);
+  bool white = true;
+  for (int c = 0; c < 3; ++c)
+    white = white && (TsmClippedLevel(node->drive[c]) ? device[c] >= std::floor(node->drive[c])
+                                                       : std::abs(device[c] - node->drive[c]) < 0.5);
+  if (!white) return node->model(node->context, device, output, out);
+  const double lab[3] = {100, 0, 0};
+  return QsaColorConvertTristimulus(kQsaSigLab, lab, output, out);
+}
+
+}  // namespace
+
+QsaStatus TsmFillInputTable(TsmSession* session, uint16_t* table, int grid, int flags, TsmDeviceModel model,
+                            void* context, const TsmTableProgress& progress, const TsmToneAdjustments* tone) {
+  ClippedWhiteNode node{model, context, {}};
+  const bool clipped = TsmStatedWhiteClipped(session) && TsmStatedWhiteDrive(session, node.drive) == kQsaOk;
+  return QsaFillInputTable3(table, grid, session->pcs, flags, clipped ? ClippedWhiteNodeColour : model,
+                            clipped ? &node : context, &session->curvesD, &session->curvesA, progress, tone);
 }
 
 QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table,
@@ -312,6 +348,27 @@ void PlaceWhiteOnNode(int n, double darkLevel, double white, int grid, double* l
   }
 }
 
+// In a channel the camera clipped, a stated white lies on the top node
+// from the level below its device value up (in the others on a node of
+// its own, PlaceWhiteOnNode); the levels from the dark node up to that
+// level are stretched evenly to the node below the top.  The table then
+// follows the models up to that level and steps to the white within it,
+// as the camera's light steps where it clips (on a node below the top, the
+// white would take a whole cell of the lightest colours along towards it).
+void PlaceClippedWhiteOnTop(int n, double darkLevel, double whiteDrive, int grid, double* levels) {
+  const double below = (grid - 2.0) / (grid - 1);
+  const int step = int(std::floor(whiteDrive / kTsmRgbLevelTop * (n - 1)));
+  if (step < 1 || !(levels[step - 1] > darkLevel && below > darkLevel)) return;
+  const double stretch = (below - darkLevel) / (levels[step - 1] - darkLevel);
+  for (int i = 0; i < n; ++i) {
+    double& y = levels[i];
+    if (i >= step)
+      y = 1;
+    else if (y > darkLevel)
+      y = darkLevel + (y - darkLevel) * stretch;
+  }
+}
+
 QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGammas, int grid,
                                 const double* whiteDrive) {
   QsaChannelCurveRec powers{};
@@ -338,10 +395,15 @@ QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGa
       else
         status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, x, &y);
     }
+    double* levels = &points[size_t(c) * n];
+    if (status != kQsaOk || !whiteDrive) continue;
+    if (TsmClippedLevel(whiteDrive[c])) {
+      PlaceClippedWhiteOnTop(n, nodeLevel, whiteDrive[c], grid, levels);
+      continue;
+    }
     double white = 1;
-    if (status == kQsaOk && whiteDrive)
-      status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, whiteDrive[c] / kTsmRgbLevelTop, &white);
-    if (status == kQsaOk && whiteDrive) PlaceWhiteOnNode(n, nodeLevel, white, grid, &points[size_t(c) * n]);
+    status = QsaChannelCurveForward(&powers, kQsaSigNormalized3, c, whiteDrive[c] / kTsmRgbLevelTop, &white);
+    if (status == kQsaOk) PlaceWhiteOnNode(n, nodeLevel, white, grid, levels);
   }
   return status == kQsaOk ? QsaSetSampledChannelCurves(curves, n, points.data()) : status;
 }

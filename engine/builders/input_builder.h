@@ -60,4 +60,9 @@ QsaStatus TsmAllocateInputTable(const TsmSession* session, std::vector<uint16_t>
 // The polynomial model of a table pass, with the curve options of the session.
 QsaStatus TsmFitInputPolynomial(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera,
                                 QsaPolynomialModel** model);
+// Fills a table of the session's PCS and curves with the model (flags and
+// tone as QsaFillInputTable3 takes them); the node of a stated white the
+// camera clipped, which no model is held at, is the PCS white.
+QsaStatus TsmFillInputTable(TsmSession* session, uint16_t* table, int grid, int flags, TsmDeviceModel model,
+                            void* context, const TsmTableProgress& progress, const TsmToneAdjustments* tone);
 QsaStatus TsmWriteInputTable(TsmSession* session, uint32_t signature, int grid, const uint16_t* table, bool byVersion);

@@ -82,12 +82,60 @@ QsaStatus WhitePoint(TsmSession* session, bool camera, double* white) {
   return status;
 }
 
-// The white point and the colorants' tags, the colorants first pinned to
-// the white through the tone curves when a response is given.
-QsaStatus WriteColorantsAndWhite(TsmSession* session, bool camera, const ChannelResponse* pin, Colorants* c) {
-  double drive[3], white[3];
-  QsaStatus status = pin ? TsmStatedWhiteDrive(session, drive) : QsaStatus(kQsaOk);
-  if (status == kQsaOk && pin) status = PinColorantsToWhite(drive, *pin, c);
+// A stated white that the camera clipped: the tone curves follow the
+// chart's response, taken over the levels at which the colorants give the
+// D50 white, up to the level below the white's device values, and step to
+// 1 there, as the camera's light steps where it clips; the colorants are
+// scaled by those levels.  (Pinned colorants would scale every colour by
+// what the white's light exceeds full drive's by.)
+class ClippedWhiteStep {
+ public:
+  // 20104 when the colorants give the white only with a channel at or
+  // below no light.
+  QsaStatus Take(const TsmSession* session, Colorants* c) {
+    double m[9], inverse[9];
+    const double* columns[3] = {c->red, c->green, c->blue};
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) m[3 * r + k] = columns[k][r];
+    QsaStatus status = TsmStatedWhiteDrive(session, drive_);
+    if (status == kQsaOk) status = QsaMatrix3Invert(m, inverse);
+    for (int k = 0; k < 3 && status == kQsaOk; ++k) {
+      levels_[k] = inverse[3 * k] * QsaD50White[0] + inverse[3 * k + 1] * QsaD50White[1] +
+                   inverse[3 * k + 2] * QsaD50White[2];
+      if (!(levels_[k] > 0)) status = kQsaSingularMatrix;
+    }
+    double* scaled[3] = {c->red, c->green, c->blue};
+    for (int k = 0; k < 3 && status == kQsaOk; ++k)
+      for (int r = 0; r < 3; ++r) scaled[k][r] *= levels_[k];
+    return status;
+  }
+  // A curve's value (0..1) at a device value (0..255), from the chart's
+  // response there.
+  double Value(int channel, double drive, double response) const {
+    return drive >= std::floor(drive_[channel]) ? 1 : std::min(1.0, response / levels_[channel]);
+  }
+
+ private:
+  double drive_[3], levels_[3];
+};
+
+// The colorants held to the stated white: pinned to it through the tone
+// curves (their response), or, for a white the camera clipped, scaled for
+// the curves' step.
+QsaStatus HoldColorantsAtWhite(const TsmSession* session, const ChannelResponse& response, ClippedWhiteStep* step,
+                               Colorants* c) {
+  if (step) return step->Take(session, c);
+  double drive[3];
+  const QsaStatus status = TsmStatedWhiteDrive(session, drive);
+  return status == kQsaOk ? PinColorantsToWhite(drive, response, c) : status;
+}
+
+// The white point and the colorants' tags, the colorants first held to the
+// white when a response is given.
+QsaStatus WriteColorantsAndWhite(TsmSession* session, bool camera, const ChannelResponse* pin,
+                                 ClippedWhiteStep* step, Colorants* c) {
+  double white[3];
+  QsaStatus status = pin ? HoldColorantsAtWhite(session, *pin, step, c) : QsaStatus(kQsaOk);
   if (status == kQsaOk) status = WhitePoint(session, camera, white);
   if (status == kQsaOk) status = WriteMatrixTags(session->profile, *c, white);
   return status;
@@ -156,6 +204,17 @@ QsaStatus ModelToneCurves(TsmSession* session, const QsaPolynomialModel* model, 
   return ToneCurves(model, fromPrimaries, camera, n, curves);
 }
 
+// The tone curves stepped to a clipped white.
+void StepToneCurves(const ClippedWhiteStep& step, ToneCurveSet& curves) {
+  for (int c = 0; c < 3; ++c) {
+    const size_t n = curves[c].size();
+    for (size_t i = 0; i < n; ++i) {
+      const double drive = double(i) * kTop / double(n - 1);
+      curves[c][i] = QsaScaleToWord(step.Value(c, drive, curves[c][i] / 65535.0), 0, 1);
+    }
+  }
+}
+
 QsaStatus WriteToneCurves(TsmSession* session, const ToneCurveSet& curves) {
   const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
   QsaStatus status = kQsaOk;
@@ -194,7 +253,7 @@ Colorants FittedColorants(const TsmMatrixCurves& fit) {
   return c;
 }
 
-QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
+QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit, const ClippedWhiteStep* step) {
   const int n = std::max<int>(2, session->curveResolution);
   const uint32_t kTags[3] = {QsaFourCC("rTRC"), QsaFourCC("gTRC"), QsaFourCC("bTRC")};
   std::vector<uint16_t> curve;
@@ -205,7 +264,10 @@ QsaStatus WriteFittedCurves(TsmSession* session, const TsmMatrixCurves& fit) {
   }
   QsaStatus status = kQsaOk;
   for (int c = 0; c < 3 && status == kQsaOk; ++c) {
-    for (int i = 0; i < n; ++i) curve[size_t(i)] = QsaScaleToWord(TsmMatrixCurveResponse(fit, c, i * kTop / (n - 1)), 0, 1);
+    for (int i = 0; i < n; ++i) {
+      const double drive = i * kTop / (n - 1), response = TsmMatrixCurveResponse(fit, c, drive);
+      curve[size_t(i)] = QsaScaleToWord(step ? step->Value(c, drive, response) : response, 0, 1);
+    }
     curve.back() = 65535;
     status = QsaICCSetCurveTag(session->profile, kTags[c], n, curve.data());
   }
@@ -223,13 +285,17 @@ QsaStatus FitChart(QsaMeasData* device, QsaMeasData* colours, TsmMatrixCurves* f
 // stays grey, whatever the primaries.  20003 when the chart does not show
 // each channel at two levels.
 QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
+  TsmModelChart chart;
   TsmMatrixCurves fit;
-  QsaStatus status = FitChart(device, colours, &fit);
+  QsaStatus status = chart.Take(session, device, colours);
+  if (status == kQsaOk) status = FitChart(chart.device(), chart.colours(), &fit);
   if (status != kQsaOk) return status;
   Colorants colorants = FittedColorants(fit);
   const ChannelResponse response = [&fit](int c, double drive) { return TsmMatrixCurveResponse(fit, c, drive); };
-  status = WriteColorantsAndWhite(session, camera, camera ? &response : nullptr, &colorants);
-  if (status == kQsaOk) status = WriteFittedCurves(session, fit);
+  ClippedWhiteStep step;
+  ClippedWhiteStep* clipped = TsmStatedWhiteClipped(session) ? &step : nullptr;
+  status = WriteColorantsAndWhite(session, camera, camera ? &response : nullptr, clipped, &colorants);
+  if (status == kQsaOk) status = WriteFittedCurves(session, fit, clipped);
   return status;
 }
 
@@ -325,14 +391,23 @@ QsaStatus AppendCubeCorners(const QsaPolynomialModel* model, QsaMeasData* device
 // The tags of the polynomial model of the curve options: for a chart the
 // matrix-and-curve fit cannot take.
 QsaStatus ModelMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* colours, bool camera) {
+  TsmModelChart chart;
   QsaPolynomialModel* model = nullptr;
-  QsaStatus status = QsaCreatePolynomialModel(device, colours, &model, TsmInputModelOptions(session, camera), nullptr);
+  QsaStatus status = chart.Take(session, device, colours);
+  if (status == kQsaOk)
+    status = QsaCreatePolynomialModel(chart.device(), chart.colours(), &model, TsmInputModelOptions(session, camera),
+                                      nullptr);
+  ClippedWhiteStep step;
+  ClippedWhiteStep* clipped = TsmStatedWhiteClipped(session) ? &step : nullptr;
   Colorants colorants{};
   ToneCurveSet curves;
-  if (status == kQsaOk) status = ScaledColorants(model, &colorants);
+  if (status == kQsaOk)
+    status = clipped ? QsaPolynomialModelPrimaries(model, colorants.red, colorants.green, colorants.blue)
+                     : ScaledColorants(model, &colorants);
   if (status == kQsaOk) status = ModelToneCurves(session, model, camera, curves);
   const ChannelResponse response = [&curves](int c, double drive) { return CurveValue(curves[c], drive); };
-  if (status == kQsaOk) status = WriteColorantsAndWhite(session, camera, &response, &colorants);
+  if (status == kQsaOk) status = WriteColorantsAndWhite(session, camera, &response, clipped, &colorants);
+  if (status == kQsaOk && clipped) StepToneCurves(step, curves);
   if (status == kQsaOk) status = WriteToneCurves(session, curves);
   QsaFreePolynomialModel(model);
   return status;
@@ -407,6 +482,40 @@ QsaStatus TsmFitModelCurves(const TsmSession* session, QsaMeasData* device, QsaM
   return TsmFitInputCurves(device, framed ? framed.get() : colours, method, out);
 }
 
+bool TsmClippedLevel(double level) { return level > kTop - 1; }
+
+bool TsmClippedDrive(const double* drive) {
+  return TsmClippedLevel(drive[0]) || TsmClippedLevel(drive[1]) || TsmClippedLevel(drive[2]);
+}
+
+bool TsmStatedWhiteClipped(const TsmSession* session) {
+  double drive[3];
+  return TsmStatesWhitePatch(session) && TsmStatedWhiteDrive(session, drive) == kQsaOk && TsmClippedDrive(drive);
+}
+
+QsaStatus TsmModelChart::Take(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours) {
+  device_ = device;
+  colours_ = colours;
+  if (!TsmStatedWhiteClipped(session)) return kQsaOk;
+  std::vector<int> clipped;
+  for (int i = 0; i < QsaMeasDataGetCount(device); ++i) {
+    double values[10] = {};
+    if (QsaMeasDataGetPatch(device, i, values) == kQsaOk && TsmClippedDrive(values)) clipped.push_back(i);
+  }
+  if (clipped.empty()) return kQsaOk;
+  keptDevice_.reset(QsaMeasDataDuplicate(device));
+  keptColours_.reset(QsaMeasDataDuplicate(colours));
+  if (!keptDevice_ || !keptColours_) return kQsaOutOfMemory;
+  QsaStatus status = kQsaOk;
+  for (auto i = clipped.rbegin(); i != clipped.rend() && status == kQsaOk; ++i) {
+    status = QsaMeasDataDeletePatch(keptDevice_.get(), *i);
+    if (status == kQsaOk) status = QsaMeasDataDeletePatch(keptColours_.get(), *i);
+  }
+  device_ = keptDevice_.get();
+  colours_ = keptColours_.get();
+  return status;
+}
+
 QsaMeasData* TsmCopyWithRoom(QsaMeasData* set, int extra) {
   QsaMeasData* copy = QsaMeasDataDuplicate(set);
   if (copy && QsaMeasDataGrow(copy, extra) != kQsaOk) {
@@ -452,7 +561,9 @@ bool TsmStatesWhitePatch(const TsmSession* session) {
 }
 
 void TsmHoldAtStatedWhite(const TsmSession* session, QsaPolynomialModelOptions* options) {
-  if (TsmStatesWhitePatch(session)) TsmStatedWhiteDrive(session, options->whiteDrive);
+  if (!TsmStatesWhitePatch(session)) return;
+  TsmStatedWhiteDrive(session, options->whiteDrive);
+  options->holdWhite = !TsmStatedWhiteClipped(session);
 }
 
 QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive) {

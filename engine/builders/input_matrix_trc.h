@@ -28,9 +28,35 @@ bool TsmStatesWhitePatch(const TsmSession* session);
 // else the chart's white patch (full drive when the chart has none: the
 // lookup's status).
 QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive);
+// Whether a camera clipped a channel's device value (0..255): one within a
+// level of full drive shows no more than that the light reached it.
+bool TsmClippedLevel(double level);
+// Whether it clipped any channel of the device values.
+bool TsmClippedDrive(const double* drive);
+// Whether the profile states the chart's white patch and the camera
+// clipped it: its device values do not show its light, which lies above.
+bool TsmStatedWhiteClipped(const TsmSession* session);
 // A camera's models are held at the D50 white where the profile's stated
-// white is driven: full drive, or the chart's white patch.
+// white is driven: full drive, or the chart's white patch; nowhere when
+// the camera clipped that patch.
 void TsmHoldAtStatedWhite(const TsmSession* session, QsaPolynomialModelOptions* options);
+
+// The chart a camera's models are fitted to: the sets given, but where the
+// profile states a white patch the camera clipped, copies without the
+// patches the camera clipped, whose colours are lighter than their device
+// values show (the white patch's, which the profile states all the same,
+// among them).
+class TsmModelChart {
+ public:
+  // 21002 out of memory.
+  QsaStatus Take(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours);
+  QsaMeasData* device() const { return device_; }
+  QsaMeasData* colours() const { return colours_; }
+
+ private:
+  QsaMeasData *device_ = nullptr, *colours_ = nullptr;
+  QsaMeasDataPtr keptDevice_, keptColours_;
+};
 
 // The polynomial model options of the session's curve keys (".GrayAxisMethod",
 // ".UseSpline", ".UseFunction", ".Normalize"): cameras take the smooth
@@ -54,8 +80,9 @@ QsaCurveFitOptions TsmModelCurveMethod(bool camera);
 // receives new curves (21002 out of memory).
 QsaStatus TsmFitInputCurves(QsaMeasData* device, QsaMeasData* colours, const QsaCurveFitOptions& method,
                             std::unique_ptr<QsaChannelCurveRec>* curves);
-// The curves of a session's models: TsmFitInputCurves on colours that, when
-// a camera's profile states its chart's white patch, are taken back to the
+// The curves of a session's models, on the chart the models are fitted to
+// (a TsmModelChart's sets): TsmFitInputCurves on colours that, when a
+// camera's profile states its chart's white patch, are taken back to the
 // patch's measured colour, so that full drive, where the curves reach 1,
 // stands near the D50 white as with a calculated white (relative to the
 // patch, the curves would reach 1 at the patch and bend the levels below).

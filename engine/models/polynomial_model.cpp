@@ -169,10 +169,10 @@ double QsaPolynomialModelReferenceWeight(int sample, int output, const double* r
 }
 
 QsaStatus QsaFitPolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                                bool weighted, const double* reference, const double* whiteDrive) {
+                                bool weighted, const double* reference, const double* whiteDrive, bool held) {
   if (!weighted) return FitWithWeights(deviceSet, cieSet, model, QsaPolynomialModelLightnessWeight, nullptr, nullptr);
   const QsaFitWeightCallback weight = reference ? QsaPolynomialModelReferenceWeight : QsaPolynomialModelChromaWeight;
-  return FitWithWeights(deviceSet, cieSet, model, weight, QsaD50White, reference, whiteDrive);
+  return FitWithWeights(deviceSet, cieSet, model, weight, held ? QsaD50White : nullptr, reference, whiteDrive);
 }
 
 QsaStatus QsaFitPolynomialModelUnweighted(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model) {
@@ -237,7 +237,7 @@ QsaStatus QsaCreatePolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, 
   const bool fullDrive = w[0] == kDeviceScale[0] && w[1] == kDeviceScale[1] && w[2] == kDeviceScale[2];
   if (status == kQsaOk)
     status = QsaFitPolynomialModel(deviceSet, cieSet, model, options.curves.smooth != 0, reference,
-                                   fullDrive ? nullptr : w);
+                                   fullDrive ? nullptr : w, options.holdWhite);
   if (status != kQsaOk) {
     QsaFreePolynomialModel(model);
     return status;

@@ -35,12 +35,14 @@ void QsaFreePolynomialModel(QsaPolynomialModel* model);
 // Fits the coefficients.  Weighted: chroma weights, or distance weights
 // around reference (a Lab triple) when given, with the rows of three terms
 // constrained to the D50 white, which the device values whiteDrive (0..255,
-// full drive when null) give; not weighted: lightness weights.  A failed
-// attempt drops the last three terms and retries while more than six
-// remain.  20003 null arguments, 20703 sets of different sizes, 20104 a
-// white that the curves take to 0 in a channel.
+// full drive when null) give, unless held is false (no white is then held);
+// not weighted: lightness weights.  A failed attempt drops the last three
+// terms and retries while more than six remain.  20003 null arguments,
+// 20703 sets of different sizes, 20104 a white that the curves take to 0
+// in a channel.
 QsaStatus QsaFitPolynomialModel(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model,
-                                bool weighted, const double* reference, const double* whiteDrive = nullptr);
+                                bool weighted, const double* reference, const double* whiteDrive = nullptr,
+                                bool held = true);
 QsaStatus QsaFitPolynomialModelUnweighted(QsaMeasData* deviceSet, QsaMeasData* cieSet, QsaPolynomialModel* model);
 
 // Fitting callbacks (context: the model).
@@ -91,8 +93,10 @@ struct QsaPolynomialModelOptions {
   QsaCurveFitOptions curves;
   const QsaChannelCurveRec* given = nullptr;
   // The device values (0..255) a weighted fit holds at the D50 white (see
-  // QsaFitPolynomialModel).
+  // QsaFitPolynomialModel), unless holdWhite is false: a white whose device
+  // values do not show its light (clipped) is held nowhere.
   double whiteDrive[3] = {255, 255, 255};
+  bool holdWhite = true;
 };
 
 // Creates a model of terms 1..3 (0..3 with constantTerm), sets its curves

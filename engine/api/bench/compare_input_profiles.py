@@ -23,6 +23,19 @@ as each encoding holds.  The profiles are judged
 - absolute colorimetric (the chart only), against the references as they
   stand, the same judge for every profile whatever white it takes.
 
+Then the ColorChecker photographed by a camera in front of the same
+device, at exposures from 1 to a stop over and with a white balance left
+to the profile (each channel's light times the exposure and its gain,
+clipped at full drive, where it reads full drive less up to 0.6 of sensor
+noise), as the camera tests photograph it: from 1.15 up the camera clips
+the white patch, in every channel or, unbalanced, in some.  Tsmcore's camera profiles stating the
+chart's white patch (".DCCalcWhitePoint" "No") and colprof's (its table
+and its matrix/shaper profile, whose relative intents also take the white
+patch as the white where it is found) are judged on the chart against the
+references relative to the white patch, those stating what their model
+gives for full drive ("Yes": the D50 white) against the references as
+they stand.
+
     compare_input_profiles.py path/to/libTsmcore.so [work folder]
 
 Use the native-release library (the sanitizer build needs its runtime
@@ -282,6 +295,52 @@ COLPROF_CASES = [
 ]
 
 
+# Exposures and channel gains (a white balance left to the profile).
+CAMERAS = [(1.0, (1, 1, 1)), (1.15, (1, 1, 1)), (1.25, (1, 1, 1)), (1.4, (1, 1, 1)), (2.0, (1, 1, 1)),
+           (1.15, (1, 0.953, 0.822))]
+
+
+def photograph(rgbs, exposure, gains):
+    """The device values a camera gives for the scanned ones (0..255), to
+    three decimals as the camera tests hand them to the library."""
+    uniform, out = uniform_source(8), []
+    for rgb in rgbs:
+        shot = []
+        for v, gain in zip(rgb, gains):
+            light = (v / 255) ** 2.2 * exposure * gain
+            shot.append(round(255 - uniform(0, 0.6) if light > 1 else 255 * light ** (1 / 2.2), 3))
+        out.append(shot)
+    return out
+
+
+def camera_exposures(lib, work):
+    labs = read_lab(os.path.join(REF, "ColorChecker.cie"))
+    white = max(labs, key=lambda lab: lab[0])
+    relative = relative_refs(labs, lab_to_xyz(white))
+    print("ColorChecker.cie photographed, chart dE00 mean / 95th percentile / max:")
+    for exposure, gains in CAMERAS:
+        rgbs = photograph(scan(labs), exposure, gains)
+        base = os.path.join(work, "camera")
+        write_cgats(base + "_rgb.txt", ["RGB_R", "RGB_G", "RGB_B"], rgbs)
+        write_cgats(base + "_lab.txt", ["LAB_L", "LAB_A", "LAB_B"], labs)
+        write_ti3(base + ".ti3", rgbs, labs)
+        print("  exposure %.2f, gains %s (white patch %s)" % (exposure, " ".join("%.3f" % g for g in gains),
+                                                               " ".join("%.1f" % v for v in rgbs[labs.index(white)])))
+        for calculate, refs in (("No", relative), ("Yes", labs)):
+            for size in range(4):
+                path = base + "_tsm.icc"
+                options = [(".DCCalcWhitePoint", calculate), (".DCCompensation", "No")]
+                status = make_tsmcore(lib, 4, size, options, base + "_rgb.txt", base + "_lab.txt", path)
+                found = errors(path, RELATIVE, rgbs, refs) if status == 0 else None
+                name = "camera \"%s\" size %d" % (calculate, size)
+                print("    %-36s %s" % (name, figures(found) if found else "status %d" % status))
+        for name, args in [case for case in COLPROF_CASES if case[1] in (["-al"], ["-as"])]:
+            path = base + "_colprof.icc"
+            run = subprocess.run(["colprof", "-qm", "-O", path] + args + [base], capture_output=True, text=True)
+            found = errors(path, RELATIVE, rgbs, relative) if run.returncode == 0 else None
+            print("    %-36s %s" % (name, figures(found) if found else "failed: " + run.stderr.strip()[-120:]))
+
+
 def main():
     lib = ctypes.CDLL(sys.argv[1])
     lib.TSMInit.restype = ctypes.c_void_p
@@ -331,6 +390,7 @@ def main():
                 if list(subset) != held:
                     print("  %-36s %s" % ("  on the %d of the %s's white" % (len(subset), device),
                                           evaluate(path, sets, list(subset))[0]))
+    camera_exposures(lib, work)
 
 if __name__ == "__main__":
     main()

@@ -646,20 +646,26 @@ void ExpectAsCloseAsModelled(const Accuracy& no, const Accuracy& yes, int size, 
   EXPECT_LT(no.worst, yes.worst + (size == 0 ? 0.5 : 0.3)) << where;
 }
 
-// A chart photographed by a camera, and how closely its stated white
-// comes back: within 0.1 dE00 (the table's 16-bit encoding and the input
-// curves' entries around the white's node), or more where the white patch
-// lies within 1 % of full drive: the input curves then bend sharply at
-// the white (four times as steep above it), and the profile's curves, of
-// 511 entries, interpolate across the bend (0.09 to 0.10 at sizes 1 to 3
-// with the white at 253 of 255, up to 0.21 with it clipped).
-// Where the camera clips the white patch and its neighbours alike, only
-// the white is checked: the chart's light colours are lost to both whites.
+// A chart photographed by a camera, how closely its stated white comes
+// back, and how closely colprof's profile of the same photographs gives
+// the chart.  The white comes back within 0.1 dE00 (the table's 16-bit
+// encoding and the input curves' entries around the white's node), or
+// more where the white patch lies within 1 % of full drive unclipped: the
+// input curves then bend sharply at the white (four times as steep above
+// it), and the profile's curves, of 511 entries, interpolate across the
+// bend (0.09 to 0.10 at sizes 1 to 3 with the white at 253 of 255).  A
+// white patch the camera clipped lies on the tables' top node in the
+// channels it clipped.  colprof: the chart's mean dE00 of colprof's own
+// profile (its default table profile, -qm) of the photographs as this
+// test hands them to the library, judged as "No"'s tables are, or 0 where
+// not compared (engine/api/bench/compare_input_profiles.py makes the same
+// comparison on photographs of a device computed alike, where colprof's
+// figures move by up to 0.08).
 struct CameraWhiteCase {
   const char* chart;
   Camera camera;
   double whiteLimit;
-  bool clipped = false;
+  double colprof = 0;
 };
 
 class CameraStatedWhite : public ::testing::TestWithParam<CameraWhiteCase> {};
@@ -668,23 +674,33 @@ class CameraStatedWhite : public ::testing::TestWithParam<CameraWhiteCase> {};
 // full drive (".DCCalcWhitePoint" "Yes": the D50 white its models are held
 // to there) or the chart's white patch ("No"), and the device values of
 // that white come back as it.  The camera's exposure (a stop under to a
-// little over), a white balance left to the profile and the charts' whites
+// stop over), a white balance left to the profile and the charts' whites
 // vary.  With "No" the chart's colours, relative to its white patch, come
 // back as closely as with "Yes" as they stand, and so do the colours of the
 // camera's gamut beyond the chart (those lighter than the white patch,
-// which "No" clips, left out), at every size.
+// which "No" clips, left out), at every size.  Where the camera clipped
+// the white patch, the light of full drive lies below the white patch's,
+// so "Yes", which holds full drive at the D50 white, is no measure.  At
+// every exposure colprof is compared at, "No"'s tables give the chart as
+// closely as colprof's profile does: the mean within 0.05 dE00 of its
+// (one patch's 1.2 over the chart's 24), the white patch the camera
+// clipped dragging no colour along.
 TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
   const CameraWhiteCase& k = GetParam();
   std::vector<Patch> patches = ReadReference(std::string("/usr/share/color/argyll/ref/") + k.chart);
   ASSERT_GE(patches.size(), 24u) << k.chart;
   Scan(&patches);
+  const size_t whiteIndex = size_t(std::max_element(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) {
+                                     return a.lab[0] < b.lab[0];
+                                   }) - patches.begin());
   // (A stop over, this noise leaves the light grey's lowest channel above
   // the white patch's.)
   Uniform noise(8);
-  for (Patch& p : patches) Photograph(k.camera, &p, &noise);
+  bool whiteClipped = false;
+  for (size_t i = 0; i < patches.size(); ++i)
+    if (Photograph(k.camera, &patches[i], &noise) && i == whiteIndex) whiteClipped = true;
   const std::vector<Patch> beyond = Photographed(k.camera, ScannedHeldOutColours().gamut);
-  const Patch& white = *std::max_element(patches.begin(), patches.end(),
-                                         [](const Patch& a, const Patch& b) { return a.lab[0] < b.lab[0]; });
+  const Patch& white = patches[whiteIndex];
   char setting[128];
   std::snprintf(setting, sizeof setting, "%s exposure %.2f gains %.3f %.3f %.3f (white %.1f %.1f %.1f)", k.chart,
                 k.camera.exposure, k.camera.gains[0], k.camera.gains[1], k.camera.gains[2], white.rgb[0],
@@ -716,8 +732,11 @@ TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
       for (int i = 0; i < 2; ++i) {
         if (modelled)
           yes[i] = figures[i];
-        else if (!k.clipped)
+        else if (!whiteClipped)
           ExpectAsCloseAsModelled(figures[i], yes[i], size, where + (i ? " beyond the chart" : " chart"));
+      }
+      if (!modelled && size > 0 && k.colprof > 0) {
+        EXPECT_LT(figures[0].mean, k.colprof + 0.05) << where;
       }
       cmsCloseProfile(profile);
     }
@@ -727,23 +746,31 @@ TEST_P(CameraStatedWhite, IsTheWhiteItsTablesGive) {
 // Exposures a stop under to a little over (the white patch at 253 of 255),
 // a camera balanced for a warmer light (its white patch reads about 244,
 // 233, 199), the three charts.  The SpyderChecker's bluish white clips the
-// scanner's blue at full exposure; it is photographed a little under.  A
-// stop over, the white patch and the light grey both read 255, 255, 255:
-// the white is the lighter of them.
+// scanner's blue at full exposure; it is photographed a little under.
+// From 1.15 up the camera clips the white patch (at 1.4 the yellow's red
+// too; balanced for the warmer light, its red and green but not its
+// blue); a stop over, the white patch and the light grey both read 255,
+// 255, 255: the white is the lighter of them, and the chart's light
+// colours are lost to every profile (colprof's, whose white lands
+// elsewhere, loses more).
 const Camera kCast{1, {1, 0.953, 0.822}};
 INSTANTIATE_TEST_SUITE_P(
     Cameras, CameraStatedWhite,
-    ::testing::Values(CameraWhiteCase{"ColorChecker.cie", {1, {1, 1, 1}}, 0.1},
+    ::testing::Values(CameraWhiteCase{"ColorChecker.cie", {1, {1, 1, 1}}, 0.1, 0.38},
+                      CameraWhiteCase{"ColorChecker.cie", {1.15, {1, 1, 1}}, 0.1, 0.22},
+                      CameraWhiteCase{"ColorChecker.cie", {1.25, {1, 1, 1}}, 0.1, 0.28},
+                      CameraWhiteCase{"ColorChecker.cie", {1.4, {1, 1, 1}}, 0.1, 0.25},
                       CameraWhiteCase{"ColorChecker.cie", {0.9, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorChecker.cie", {0.73, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorChecker.cie", {0.5, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorChecker.cie", {1.08, {1, 1, 1}}, 0.15},
                       CameraWhiteCase{"ColorChecker.cie", kCast, 0.1},
+                      CameraWhiteCase{"ColorChecker.cie", {1.15, {1, 0.953, 0.822}}, 0.1, 0.24},
                       CameraWhiteCase{"ColorChecker.cie", {0.73, {1, 0.953, 0.822}}, 0.1},
                       CameraWhiteCase{"ColorCheckerPassport.cie", {1, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorCheckerPassport.cie", {0.73, {1, 0.953, 0.822}}, 0.1},
                       CameraWhiteCase{"SpyderChecker24.cie", {0.73, {1, 1, 1}}, 0.1},
-                      CameraWhiteCase{"ColorChecker.cie", {2, {1, 1, 1}}, 0.25, true}));
+                      CameraWhiteCase{"ColorChecker.cie", {2, {1, 1, 1}}, 0.1, 3.78}));
 
 // The limits of the mean on the chart (the largest: three times it).
 // colprof's shaper/matrix profile of the same scans comes to about 0.2 and
