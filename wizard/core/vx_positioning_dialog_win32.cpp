@@ -196,6 +196,17 @@ QsaStatus TVxPositioningDlg::OnMouseMove(TQsaEvent* event) {
   return status == kQsaHandled ? status : TrackPosition();
 }
 
+// The window system asks for an erase with nearly every invalidation it
+// makes (the activation a click brings, a raise that exposes part of the
+// window, a resize), and the dialog's default erase, which paints its grey,
+// comes as the default paint begins: after the control has painted.  The
+// picture would show grey where the instrument reads until the next colour
+// is drawn.  Nothing needs erasing: the control paints every pixel.
+LRESULT TVxPositioningDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return TRUE;
+  return TDialog::WindowProc(message, wParam, lParam);
+}
+
 QsaStatus TVxPositioningDlg::MeasureAtPosition(double* spectrum36) {
   if (!device_) return kQsaOk;
   POINT cursor{};

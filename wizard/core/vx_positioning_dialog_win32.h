@@ -83,6 +83,9 @@ class TVxPositioningDlg : public TDialog {
   QsaStatus OnSize() override;
   QsaStatus OnTimer(TQsaEvent* event) override;
   QsaStatus OnMouseMove(TQsaEvent* event) override;
+  // The window's background is never erased: the control covers the whole
+  // client area and paints every pixel of it.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The control over the whole client area, its picture rebuilt.
   virtual void LayOut();

@@ -387,6 +387,83 @@ struct DestroyedAtThePlacesWhite {
 };
 HWND DestroyedAtThePlacesWhite::picture = nullptr;
 
+// The projector's positioning picture clicked as a user clicks it while
+// the indicator has the keyboard (the system's own input, so the click
+// activates the picture), once each plain colour shows in it, and then asked
+// by the window system to erase its background, as an expose asks; and what
+// the picture shows under the instrument whenever nothing waits to be
+// painted, against the colour its control shows.  Each action waits for the
+// one before to have been painted, which the window system does before the
+// next tick of the dialog's timer, the one that reads the colour.
+class PlainColoursClicked {
+ public:
+  PlainColoursClicked(TVxPilotPosDlg* dialog, HWND indicator) : dialog_(dialog), indicator_(indicator) {
+    GetCursorPos(&cursor_);
+  }
+  ~PlainColoursClicked() { SetCursorPos(cursor_.x, cursor_.y); }
+  // Looks at the picture and acts on it; true.
+  bool Look() {
+    if (!QsaFindObject(dialog_) || dialog_->IsModelComplete() || !IsWindowVisible(dialog_->GetHWND())) return true;
+    const HWND picture = dialog_->GetHWND();
+    if (GetUpdateRect(picture, nullptr, FALSE) || HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT))) return true;
+    const QsaRGB colour = dialog_->GetControl().GetBackgroundColor();
+    const COLORREF wanted = RGB(colour.red, colour.green, colour.blue), shown = Shown(picture);
+    const std::pair<COLORREF, COLORREF> seen{wanted, shown};
+    if (shown != wanted && std::find(wrong_.begin(), wrong_.end(), seen) == wrong_.end()) wrong_.push_back(seen);
+    if (shown != wanted || !Plain(wanted)) return true;
+    if (wanted != clicked_) {
+      clicked_ = wanted;
+      Click(picture);
+    } else if (wanted != erased_ && GetActiveWindow() == picture) {
+      erased_ = wanted;
+      ++activated_;
+      RedrawWindow(picture, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    }
+    return true;
+  }
+  // The colour the control showed and what the picture showed instead.
+  const std::vector<std::pair<COLORREF, COLORREF>>& Wrong() const { return wrong_; }
+  // The clicks that activated the picture.
+  int Activated() const { return activated_; }
+
+ private:
+  static bool Plain(COLORREF colour) {
+    for (COLORREF plain : {RGB(0, 0, 0), RGB(128, 0, 0), RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 255, 0),
+                           RGB(0, 0, 128), RGB(0, 0, 255)})
+      if (colour == plain) return true;
+    return false;
+  }
+  // The window's own pixel under the instrument (the screen's middle), as
+  // painted, whether or not the screen shows it yet.
+  static COLORREF Shown(HWND picture) {
+    POINT middle{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
+    ScreenToClient(picture, &middle);
+    HDC dc = GetDC(picture);
+    const COLORREF pixel = GetPixel(dc, middle.x, middle.y);
+    ReleaseDC(picture, dc);
+    return pixel;
+  }
+  // A quarter of the way across the screen, away from the instrument and
+  // the indicator.
+  void Click(HWND picture) {
+    SetForegroundWindow(indicator_);
+    ASSERT_NE(GetActiveWindow(), picture);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 4, GetSystemMetrics(SM_CYSCREEN) / 2);
+    INPUT input[2] = {};
+    for (INPUT& i : input) i.type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+  }
+
+  TVxPilotPosDlg* dialog_;
+  HWND indicator_;
+  POINT cursor_{};
+  COLORREF clicked_ = CLR_INVALID, erased_ = CLR_INVALID;
+  int activated_ = 0;
+  std::vector<std::pair<COLORREF, COLORREF>> wrong_;
+};
+
 // The green value of a bitmap's pixel.
 int GreenAt(HBITMAP bitmap, int x, int y) {
   BITMAP size{};
@@ -650,18 +727,23 @@ TEST_F(MeasuringPages, AProjectorNotFoundIsToldToPressTheButtonOnThePage) {
 // scatter of every display colorimeter offered as its maker states it
 // (the place then within three sigmas of a mean of five readings of the
 // exact one's); the picture covers the whole screen without a frame, as
-// the colour field does.
+// the colour field does.  A click on the picture while each plain colour
+// shows (to bring it forward, or by chance) and an erase the window system
+// asks of it change nothing read: the picture shows only the colour of the
+// moment, and the place is found as without them.
 TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) {
   struct Case {
     const char* instrument;
     int within;  // pixels from the screen's middle
+    bool clicked = false;
   } cases[] = {
       {"", 24},
       {"repeatability = stated", 45},
       {"devices = display_lt\nrepeatability = stated", 67},
+      {"", 24, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.instrument);
+    SCOPED_TRACE(std::string(c.instrument) + (c.clicked ? ", the picture clicked" : ""));
     Instrument(c.instrument);
     TVxMonitorWizardData data;
     data.kind = kVxProjectorKind;
@@ -684,7 +766,14 @@ TEST_F(MeasuringPages, ProjectorPositioningEndsByItselfWhereTheInstrumentHangs) 
     EXPECT_EQ(window.top, 0);
     EXPECT_EQ(client.right, width) << "a frame around the picture";
     EXPECT_EQ(client.bottom, height) << "a frame around the picture";
-    ASSERT_TRUE(PumpUntil([&] { return !page->IsBusy(); }, 120000)) << "the positioning did not end by itself";
+    PlainColoursClicked clicks(page->PositionDialog(), g_windows.indicator->GetHWND());
+    ASSERT_TRUE(PumpUntil([&] { return (!c.clicked || clicks.Look()) && !page->IsBusy(); }, 120000))
+        << "the positioning did not end by itself";
+    if (c.clicked) {
+      EXPECT_EQ(clicks.Wrong(), (std::vector<std::pair<COLORREF, COLORREF>>{}))
+          << "the picture showed another colour under the instrument than its control's";
+      EXPECT_EQ(clicks.Activated(), 7) << "the clicks that activated the picture, one a plain colour";
+    }
     EXPECT_EQ(unexpected.Texts(), std::vector<std::string>{});
     EXPECT_TRUE(page->PositionKnown());
     EXPECT_EQ(page->StatusText(), QsaGetString(90431));
