@@ -1028,6 +1028,55 @@ TEST_F(Dialogs, APixelDesignIsLaidOutAsAt96PixelsAnInch) {
   design.Close();
 }
 
+// A chooser's entry shows whole beside the arrow once chosen: an entry too
+// wide for the field widens the box, which keeps its left edge and its
+// list's height; a separator and entries that fit change nothing, and a box
+// hidden by having no size stays so.
+TEST_F(Dialogs, ChooserWidensUntilAnEntryShowsWholeBesideTheArrow) {
+  TChooser chooser;
+  ASSERT_EQ(chooser.Attach(&dialog, kCombo), kQsaOk);
+  HWND box = dialog.GetItemWindow(kCombo);
+  auto place = [&] {
+    RECT rect{};
+    SendMessageA(box, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&rect));
+    return rect;
+  };
+  auto field = [&] {
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    GetComboBoxInfo(box, &parts);
+    return parts.rcItem.right - parts.rcItem.left;
+  };
+  auto textWidth = [&](const std::string& text) {
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(box, WM_GETFONT, 0, 0)));
+    RECT rect{};
+    DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    return int(rect.right);
+  };
+  const RECT before = place();
+  chooser.AddItem("Paper");
+  chooser.AddItem("");
+  RECT now = place();
+  EXPECT_TRUE(EqualRect(&now, &before));
+  const std::string wide = "Hand-held spectrophotometer (Serial number: 104231) on the table's left rail";
+  ASSERT_GT(textWidth(wide) + 2, field());
+  chooser.AddItem(wide.c_str());
+  now = place();
+  EXPECT_GE(field(), textWidth(wide) + 2);
+  EXPECT_EQ(now.left, before.left);
+  EXPECT_EQ(now.bottom - now.top, before.bottom - before.top);
+  const std::string wider = wide + ", the second one";
+  chooser.ReplaceItem(1, wider.c_str());
+  EXPECT_GE(field(), textWidth(wider) + 2);
+
+  chooser.Show(false);
+  chooser.AddItem((wider + " and more").c_str());
+  EXPECT_EQ(ItemPlace(dialog, kCombo).right, 0);
+}
+
 // Shows the dialog with a control of every kind for the given number of
 // seconds when DIALOG_SHOWCASE_SECONDS is set, for a screenshot.
 TEST_F(Dialogs, Showcase) {
