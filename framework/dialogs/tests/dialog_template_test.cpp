@@ -24,6 +24,31 @@ struct Writer {
     Word(0);
   }
   void Align() { bytes.resize((bytes.size() + 3) & ~size_t{3}, 0); }
+  // A header's start: in an extended template its version, signature and
+  // help id, then the styles.
+  void Styles(bool extended, uint32_t style) {
+    if (extended) {
+      Word(1);
+      Word(0xFFFF);
+      Long(0);
+      Long(0);
+      Long(style);
+    } else {
+      Long(style);
+      Long(0);
+    }
+  }
+  // A header's font: its point size, in an extended template weight 700,
+  // italic and charset, then its face.
+  void Font(bool extended, uint16_t points, uint8_t italic, uint8_t charset, const std::string& face) {
+    Word(points);
+    if (extended) {
+      Word(700);
+      bytes.push_back(italic);
+      bytes.push_back(charset);
+    }
+    Text(face);
+  }
 };
 
 const uint32_t kStyle = 0x80C00000u;
@@ -32,16 +57,7 @@ const std::vector<uint8_t> kItems = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 // A template with menu none, the window class as an ordinal, a title and a font.
 std::vector<uint8_t> Template(bool extended, uint32_t style, const std::string& face, size_t* pointAt) {
   Writer w;
-  if (extended) {
-    w.Word(1);
-    w.Word(0xFFFF);
-    w.Long(0);
-    w.Long(0);
-    w.Long(style);
-  } else {
-    w.Long(style);
-    w.Long(0);
-  }
+  w.Styles(extended, style);
   w.Word(1);
   for (int n = 0; n < 4; ++n) w.Word(10);
   w.Word(0);
@@ -49,13 +65,7 @@ std::vector<uint8_t> Template(bool extended, uint32_t style, const std::string& 
   w.Word(0x8002);
   w.Text("Title");
   *pointAt = w.bytes.size();
-  w.Word(9);
-  if (extended) {
-    w.Word(700);
-    w.bytes.push_back(1);
-    w.bytes.push_back(0);
-  }
-  w.Text(face);
+  w.Font(extended, 9, 1, 0, face);
   w.Align();
   w.bytes.insert(w.bytes.end(), kItems.begin(), kItems.end());
   return w.bytes;
@@ -125,31 +135,13 @@ struct ItemSpec {
 
 std::vector<uint8_t> TemplateWithItems(bool extended, bool withFont, const std::vector<ItemSpec>& items) {
   Writer w;
-  const uint32_t style = kStyle | (withFont ? 0x40 : 0);
-  if (extended) {
-    w.Word(1);
-    w.Word(0xFFFF);
-    w.Long(0);
-    w.Long(0);
-    w.Long(style);
-  } else {
-    w.Long(style);
-    w.Long(0);
-  }
+  w.Styles(extended, kStyle | (withFont ? 0x40 : 0));
   w.Word(uint16_t(items.size()));
   for (int16_t value : {5, 6, 437, 318}) w.Word(uint16_t(value));
   w.Word(0);       // no menu
   w.Text("");      // the dialog class
   w.Text("Page");  // the title
-  if (withFont) {
-    w.Word(8);
-    if (extended) {
-      w.Word(700);
-      w.bytes.push_back(1);
-      w.bytes.push_back(2);
-    }
-    w.Text("MS Shell Dlg");
-  }
+  if (withFont) w.Font(extended, 8, 1, 2, "MS Shell Dlg");
   for (const ItemSpec& item : items) {
     w.Align();
     if (extended) {
