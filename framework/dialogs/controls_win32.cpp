@@ -11,6 +11,18 @@
 
 namespace {
 constexpr int kSeparatorLength = 106;
+constexpr int kEntryMargin = 1;  // between a chosen entry's text and each side of the field
+
+// The width of the text in the window's font.
+int32_t TextWidth(HWND window, const char* text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(window, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size.cx;
+}
 
 QsaStatus FirstControl(void* userData, TQsaObject* object, void* data) {
   auto* query = static_cast<std::pair<HWND, int32_t>*>(userData);
@@ -111,14 +123,18 @@ void TChooser::ResetList() {
   SendToItem(CB_SETITEMHEIGHT, 0, metrics.tmAscent);
   Clear();
   if (!dropDownSizing_) return;
-  RECT desktop{};
-  ::GetWindowRect(GetDesktopWindow(), &desktop);
-  int32_t entries = 10 * metrics.tmAscent;
-  int32_t height = 2 * (entries < desktop.bottom - desktop.top ? entries : desktop.bottom - desktop.top);
   QsaRect rect{};
   owner_->GetItemRect(itemId_, &rect);
-  SetWindowPos(ItemWindow(), nullptr, 0, 0, rect.right - rect.left, height,
+  SetWindowPos(ItemWindow(), nullptr, 0, 0, rect.right - rect.left, DroppedHeight(metrics.tmAscent),
                SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Ten entries' room twice over, at most twice the desktop's height.
+int32_t TChooser::DroppedHeight(int32_t entryHeight) const {
+  RECT desktop{};
+  ::GetWindowRect(GetDesktopWindow(), &desktop);
+  const int32_t entries = 10 * entryHeight;
+  return 2 * (entries < desktop.bottom - desktop.top ? entries : desktop.bottom - desktop.top);
 }
 
 QsaStatus TChooser::AddItem(const char* text) {
@@ -132,7 +148,23 @@ QsaStatus TChooser::AddItem(const char* text) {
   }
   LRESULT index = SendToItem(CB_ADDSTRING, 0, LPARAM(text));
   SendToItem(CB_SETITEMDATA, WPARAM(index), 0);
+  WidenToShow(text);
   return kQsaOk;
+}
+
+// The box keeps its place and the height of the list it drops; a box
+// hidden by having no size (TControl::Show) is left as it is.
+void TChooser::WidenToShow(const char* text) {
+  HWND box = ItemWindow();
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
+  RECT outer{};
+  if (!box || !::GetWindowRect(box, &outer) || outer.right <= outer.left || !GetComboBoxInfo(box, &parts)) return;
+  const int32_t missing = TextWidth(box, text) + 2 * kEntryMargin - (parts.rcItem.right - parts.rcItem.left);
+  if (missing <= 0) return;
+  SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left + missing,
+               dropDownSizing_ ? DroppedHeight(int32_t(SendToItem(CB_GETITEMHEIGHT, 0, 0))) : outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TChooser::ReplaceItem(int32_t index, const char* text) {
@@ -140,6 +172,7 @@ void TChooser::ReplaceItem(int32_t index, const char* text) {
   SendToItem(CB_DELETESTRING, WPARAM(index - 1), 0);
   SendToItem(CB_INSERTSTRING, WPARAM(index - 1), LPARAM(text));
   SendToItem(CB_SETITEMDATA, WPARAM(index - 1), 0);
+  if (text) WidenToShow(text);
   Select(selected);
 }
 

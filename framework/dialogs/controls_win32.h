@@ -61,7 +61,9 @@ class TChooser : public TControl {
   virtual int32_t GetCount() const;
   // Entry heights from the dialog's font; the list emptied and sized.
   virtual void ResetList();
-  // A null or empty text appends a disabled separator.
+  // A null or empty text appends a disabled separator.  An entry too wide
+  // for the field beside the arrow, which grows with the screen's scale,
+  // widens the box until it shows whole there.
   virtual QsaStatus AddItem(const char* text);
   virtual void ReplaceItem(int32_t index, const char* text);
   virtual void EnableItem(int32_t index, bool flag);
@@ -76,6 +78,11 @@ class TChooser : public TControl {
   void SetDropDownSizing(bool flag) { dropDownSizing_ = flag ? 1 : 0; }
 
  private:
+  // The box's height with its list dropped, as the chooser sizes it for
+  // entries of the height.
+  int32_t DroppedHeight(int32_t entryHeight) const;
+  void WidenToShow(const char* text);
+
   int32_t dropDownSizing_ = 1;
 };
 

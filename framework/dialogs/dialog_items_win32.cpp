@@ -114,12 +114,7 @@ void TDialog::GetItemBackColor(QsaRGB* out, int32_t item) {
 
 void TDialog::GetBackColor(QsaRGB* out) { *out = backColorSet_ ? backColor_ : kQsaDefaultDialogColor; }
 
-int32_t TDialog::PointsToFontHeight(int32_t points) {
-  HDC dc = GetDC(window_);
-  int32_t height = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  ReleaseDC(window_, dc);
-  return height;
-}
+int32_t TDialog::PointsToFontHeight(int32_t points) { return -MulDiv(points, LayoutPixelsPerInch(), 72); }
 
 HFONT TDialog::GetCachedFont(LOGFONTA* font) {
   size_t length = strnlen(font->lfFaceName, LF_FACESIZE);

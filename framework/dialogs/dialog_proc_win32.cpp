@@ -94,7 +94,7 @@ INT_PTR TDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       inInitialisation_ = 1;
-      if (QsaIsAsianLanguageLoaded()) RescaleForAsianFont();
+      if (!LayOutAtDesignScale() && QsaIsAsianLanguageLoaded()) RescaleForAsianFont();
       inInitialisation_ = 0;
       status = OnInitDialog();
       if (status == kQsaOk && !(flags_ & (kQsaDialogHidden | kQsaDialogChild))) Show();
@@ -543,6 +543,9 @@ LRESULT TDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SetBkColor(HDC(wParam), QsaRGBToColorRef(backColor_));
       return LRESULT(QsaGetSolidBrush(QsaRGBToColorRef(backColor_)));
     case WM_SIZING: LimitSizing(wParam, reinterpret_cast<RECT*>(lParam)); return TRUE;
+    case WM_GETFONT:
+      if (designFont_) return LRESULT(designFont_);
+      break;
     default: break;
   }
   return PassOn(message, wParam, lParam);

@@ -133,14 +133,20 @@ QsaStatus TDialog::CreateFromTemplate(int16_t dialogId, HWND parent, bool modal)
   const void* stored = loaded ? LockResource(loaded) : nullptr;
   if (!stored) return QsaLastErrorStatus(false);
   auto dialogTemplate = static_cast<LPCDLGTEMPLATEA>(stored);
+  size_t templateSize = SizeofResource(module, resource);
   std::vector<uint8_t> exchanged;
   if (QsaIsAsianLanguageLoaded()) {
     char face[LF_FACESIZE] = {};
     AsianTemplateFont(face);
-    if (QsaReplaceTemplateFont(static_cast<const uint8_t*>(stored), SizeofResource(module, resource), face, 8,
-                               &exchanged) == kQsaOk)
+    if (QsaReplaceTemplateFont(static_cast<const uint8_t*>(stored), templateSize, face, 8, &exchanged) == kQsaOk) {
       dialogTemplate = reinterpret_cast<LPCDLGTEMPLATEA>(exchanged.data());
+      templateSize = exchanged.size();
+    }
   }
+  // What a pixel design's window is laid out from once it is made.
+  if (pixelDesign_ &&
+      QsaReadTemplateLayout(reinterpret_cast<const uint8_t*>(dialogTemplate), templateSize, &designLayout_) != kQsaOk)
+    designLayout_ = QsaTemplateLayout{};
   HWND owner = parent ? parent : QsaGetOwnerWindow();
   if (modal) {
     owner = QsaBoxOwner(owner);
@@ -241,6 +247,7 @@ void TDialog::Close() {
       if (entry.font) DeleteObject(entry.font);
       entry = CachedFont{};
     }
+    designFont_ = nullptr;
     if (activeDialog == this) ActivateNextFrameworkWindow();
     EndWindow(IsModal(), 0);
     QsaMarkMenusForUpdate();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/dialogs/dialog_template.h"
 #include "framework/dialogs/sys_dialog_win32.h"
 
 // Dialog flags.
@@ -42,6 +43,7 @@ enum : int32_t {
 
 constexpr int kQsaDialogItemSlots = 100;   // items 0-99 carry colours and fonts
 constexpr int kQsaDialogFontSlots = 100;
+constexpr int kQsaDesignPixelsPerInch = 96;  // the screen a pixel design was drawn for
 constexpr QsaRGB kQsaDefaultDialogColor{212, 208, 200};
 
 class TControl;
@@ -181,6 +183,17 @@ class TDialog : public TSysDialog {
   bool IsPointInItem(int32_t item, QsaPoint point);
   QsaStatus DrawControls(TQsaEvent* event);
 
+  // A dialog of a pixel design (its pictures, its windowless controls and
+  // the frame around it keep their size in pixels at every screen scale)
+  // lays its template out, and gives its items the template's font, as
+  // on a screen of 96 pixels an inch, whatever the screen's scale: its
+  // items stay where its pixels are.  Set before the window is made
+  // (dialog_scale_win32.cpp).
+  void SetPixelDesign(bool on) { pixelDesign_ = on; }
+  // The pixels an inch of the dialog's layout and item fonts: 96 for a
+  // pixel design, else the screen's.
+  int32_t LayoutPixelsPerInch();
+
   QsaStatus CreateFromTemplate(int16_t dialogId, HWND parent, bool modal);
   void CoverPlaceholder(HWND parent, int16_t placeholder);
   void RescaleForAsianFont();
@@ -223,6 +236,10 @@ class TDialog : public TSysDialog {
   // whose title becomes the dialog's.
   void ShowInFrame();
   void DeleteBackgroundPicture();
+  // The template's layout and font at the design's scale, at
+  // WM_INITDIALOG; false when the dialog is no pixel design or its
+  // template's layout is not known.
+  bool LayOutAtDesignScale();
   void DrawBackgroundPicture(const RECT* update);
   void ActivateNextFrameworkWindow();
 
@@ -249,6 +266,9 @@ class TDialog : public TSysDialog {
   int32_t inTimer_ = 0;
   int32_t reportErrors_ = 1;
   int32_t inInitialisation_ = 0;
+  bool pixelDesign_ = false;
+  QsaTemplateLayout designLayout_;  // of the template the window was made from
+  HFONT designFont_ = nullptr;      // the items' font, from the font cache
   int32_t inPaint_ = 0;
   QsaRGB itemBackColor_[kQsaDialogItemSlots]{};
   int32_t itemBackColorSet_[kQsaDialogItemSlots]{};

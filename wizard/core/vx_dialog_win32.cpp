@@ -22,7 +22,13 @@ bool IsMouseMessage(UINT message) {
 
 }  // namespace
 
-TVxDialog::TVxDialog(int16_t dialogId) : TDialog(dialogId) { SetMouseEvents(true); }
+// The program's own look is drawn in pixels: its pictures, its windowless
+// controls, the main window's fixed frame.  Its dialogs lay their items out
+// with them, as at 96 pixels an inch, at every scale of the screen.
+TVxDialog::TVxDialog(int16_t dialogId) : TDialog(dialogId) {
+  SetMouseEvents(true);
+  SetPixelDesign(true);
+}
 
 INT_PTR TVxDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsMouseMessage(message)) mouse_ = POINT{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};

@@ -1,5 +1,6 @@
-// Font exchange in dialog templates built byte by byte, classic and
-// extended (the templates of the resource compiler are tested under Wine).
+// Font exchange and the layout read in dialog templates built byte by
+// byte, classic and extended (the templates of the resource compiler are
+// tested under Wine).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,31 @@ struct Writer {
     Word(0);
   }
   void Align() { bytes.resize((bytes.size() + 3) & ~size_t{3}, 0); }
+  // A header's start: in an extended template its version, signature and
+  // help id, then the styles.
+  void Styles(bool extended, uint32_t style) {
+    if (extended) {
+      Word(1);
+      Word(0xFFFF);
+      Long(0);
+      Long(0);
+      Long(style);
+    } else {
+      Long(style);
+      Long(0);
+    }
+  }
+  // A header's font: its point size, in an extended template weight 700,
+  // italic and charset, then its face.
+  void Font(bool extended, uint16_t points, uint8_t italic, uint8_t charset, const std::string& face) {
+    Word(points);
+    if (extended) {
+      Word(700);
+      bytes.push_back(italic);
+      bytes.push_back(charset);
+    }
+    Text(face);
+  }
 };
 
 const uint32_t kStyle = 0x80C00000u;
@@ -31,16 +57,7 @@ const std::vector<uint8_t> kItems = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 // A template with menu none, the window class as an ordinal, a title and a font.
 std::vector<uint8_t> Template(bool extended, uint32_t style, const std::string& face, size_t* pointAt) {
   Writer w;
-  if (extended) {
-    w.Word(1);
-    w.Word(0xFFFF);
-    w.Long(0);
-    w.Long(0);
-    w.Long(style);
-  } else {
-    w.Long(style);
-    w.Long(0);
-  }
+  w.Styles(extended, style);
   w.Word(1);
   for (int n = 0; n < 4; ++n) w.Word(10);
   w.Word(0);
@@ -48,13 +65,7 @@ std::vector<uint8_t> Template(bool extended, uint32_t style, const std::string& 
   w.Word(0x8002);
   w.Text("Title");
   *pointAt = w.bytes.size();
-  w.Word(9);
-  if (extended) {
-    w.Word(700);
-    w.bytes.push_back(1);
-    w.bytes.push_back(0);
-  }
-  w.Text(face);
+  w.Font(extended, 9, 1, 0, face);
   w.Align();
   w.bytes.insert(w.bytes.end(), kItems.begin(), kItems.end());
   return w.bytes;
@@ -106,5 +117,119 @@ TEST(DialogTemplate, TemplatesWithoutFontOrTooShortAreRefused) {
     std::vector<uint8_t> font = Template(extended, kStyle | 0x40, "Tahoma", &pointAt);
     EXPECT_EQ(QsaReplaceTemplateFont(font.data(), pointAt + 3, "X", 8, &out), kQsaBadArgument);
     EXPECT_EQ(QsaReplaceTemplateFont(font.data(), 10, "X", 8, &out), kQsaBadArgument);
+  }
+}
+
+namespace {
+// An item of a template as the resource compiler writes it, 4-byte aligned:
+// its class as an ordinal or a name, its title as a text or an ordinal (an
+// icon's), and extra data.
+struct ItemSpec {
+  uint32_t id;
+  int16_t x, y, width, height;
+  uint16_t classOrdinal;  // 0: the class by name
+  const char* className;
+  const char* title;  // null: the title is an ordinal
+  uint16_t extraBytes;
+};
+
+std::vector<uint8_t> TemplateWithItems(bool extended, bool withFont, const std::vector<ItemSpec>& items) {
+  Writer w;
+  w.Styles(extended, kStyle | (withFont ? 0x40 : 0));
+  w.Word(uint16_t(items.size()));
+  for (int16_t value : {5, 6, 437, 318}) w.Word(uint16_t(value));
+  w.Word(0);       // no menu
+  w.Text("");      // the dialog class
+  w.Text("Page");  // the title
+  if (withFont) w.Font(extended, 8, 1, 2, "MS Shell Dlg");
+  for (const ItemSpec& item : items) {
+    w.Align();
+    if (extended) {
+      w.Long(0);
+      w.Long(0);
+      w.Long(0x50000000);
+    } else {
+      w.Long(0x50000000);
+      w.Long(0);
+    }
+    for (int16_t value : {item.x, item.y, item.width, item.height}) w.Word(uint16_t(value));
+    if (extended)
+      w.Long(item.id);
+    else
+      w.Word(uint16_t(item.id));
+    if (item.classOrdinal) {
+      w.Word(0xFFFF);
+      w.Word(item.classOrdinal);
+    } else {
+      w.Text(item.className);
+    }
+    if (item.title) {
+      w.Text(item.title);
+    } else {
+      w.Word(0xFFFF);
+      w.Word(900);
+    }
+    w.Word(item.extraBytes);
+    for (uint16_t n = 0; n < item.extraBytes; ++n) w.bytes.push_back(uint8_t(n));
+  }
+  return w.bytes;
+}
+
+const std::vector<ItemSpec> kPageItems = {
+    {2, 20, 226, 250, 13, 0x81, nullptr, "Name", 0},       // an edit field, its class an ordinal
+    {0xFFFF, 280, 224, 90, 18, 0, "Static", nullptr, 4},  // an icon without id, with extra data
+    {7, 165, 283, 95, 60, 0, "ComboBox", "", 0},
+};
+}  // namespace
+
+TEST(DialogTemplate, LayoutOfTheWindowAndItemsInDialogUnits) {
+  for (bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "extended" : "classic");
+    const std::vector<uint8_t> bytes = TemplateWithItems(extended, true, kPageItems);
+    QsaTemplateLayout layout;
+    ASSERT_EQ(QsaReadTemplateLayout(bytes.data(), bytes.size(), &layout), kQsaOk);
+    EXPECT_EQ(layout.points, 8);
+    EXPECT_EQ(layout.face, "MS Shell Dlg");
+    EXPECT_EQ(layout.weight, extended ? 700 : 0);
+    EXPECT_EQ(layout.italic, extended ? 1 : 0);
+    EXPECT_EQ(layout.charset, extended ? 2 : 0);
+    EXPECT_EQ(layout.width, 437);
+    EXPECT_EQ(layout.height, 318);
+    ASSERT_EQ(layout.items.size(), kPageItems.size());
+    for (size_t i = 0; i < kPageItems.size(); ++i) {
+      const QsaTemplateItem& read = layout.items[i];
+      EXPECT_EQ(read.id, kPageItems[i].id) << i;
+      EXPECT_EQ(read.x, kPageItems[i].x) << i;
+      EXPECT_EQ(read.y, kPageItems[i].y) << i;
+      EXPECT_EQ(read.width, kPageItems[i].width) << i;
+      EXPECT_EQ(read.height, kPageItems[i].height) << i;
+    }
+  }
+}
+
+TEST(DialogTemplate, LayoutWithoutFontAndLayoutsCutShortOrMalformed) {
+  for (bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "extended" : "classic");
+    const std::vector<uint8_t> plain = TemplateWithItems(extended, false, kPageItems);
+    QsaTemplateLayout layout;
+    ASSERT_EQ(QsaReadTemplateLayout(plain.data(), plain.size(), &layout), kQsaOk);
+    EXPECT_EQ(layout.points, 0);
+    EXPECT_EQ(layout.face, "");
+    EXPECT_EQ(layout.items.size(), kPageItems.size());
+    // Cut inside the last item: the items before it are read.
+    const std::vector<uint8_t> bytes = TemplateWithItems(extended, true, kPageItems);
+    EXPECT_EQ(QsaReadTemplateLayout(bytes.data(), bytes.size() - 6, &layout), kQsaBadArgument);
+    EXPECT_EQ(layout.items.size(), kPageItems.size() - 1);
+    EXPECT_EQ(layout.items.back().id, 0xFFFFu);
+    // Cut inside the font's face name, or a face given as an ordinal:
+    // nothing is read.
+    EXPECT_EQ(QsaReadTemplateLayout(bytes.data(), extended ? 50 : 40, &layout), kQsaBadArgument);
+    EXPECT_TRUE(layout.items.empty());
+    std::vector<uint8_t> ordinal = bytes;
+    const size_t faceAt = extended ? 46 : 34;
+    ordinal[faceAt] = ordinal[faceAt + 1] = 0xFF;
+    EXPECT_EQ(QsaReadTemplateLayout(ordinal.data(), ordinal.size(), &layout), kQsaBadArgument);
+    EXPECT_TRUE(layout.items.empty());
+    EXPECT_EQ(QsaReadTemplateLayout(nullptr, 0, &layout), kQsaBadArgument);
   }
 }

@@ -934,6 +934,149 @@ TEST(DialogTemplates, FontsExchangedInTemplatesMadeByTheResourceCompiler) {
             kQsaNotImplemented);
 }
 
+// A drop-down list is as high as its field, a list box as whole entries.
+bool SetsItsOwnHeight(HWND item) {
+  char kind[32] = {};
+  GetClassNameA(item, kind, sizeof kind);
+  return lstrcmpiA(kind, "ComboBox") == 0 || lstrcmpiA(kind, "ListBox") == 0;
+}
+
+// The layout read from a template, at the dialog's units, is where the
+// dialog manager put the template's windows.
+TEST(DialogTemplates, LayoutReadIsWhereTheDialogManagerPutsTheItems) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  struct Case {
+    int id;
+    int16_t points;
+    const char* face;
+  } cases[] = {{100, 8, "MS Shell Dlg"}, {200, 9, "Tahoma"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(c.id), RT_DIALOG);
+    ASSERT_NE(resource, nullptr);
+    auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(nullptr, resource)));
+    QsaTemplateLayout layout;
+    ASSERT_EQ(QsaReadTemplateLayout(data, SizeofResource(nullptr, resource), &layout), kQsaOk);
+    EXPECT_EQ(layout.points, c.points);
+    EXPECT_EQ(layout.face, c.face);
+    HWND window = CreateDialogIndirectParamA(nullptr, reinterpret_cast<LPCDLGTEMPLATEA>(data), nullptr,
+                                             [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(layout.items.empty());
+    for (const QsaTemplateItem& item : layout.items) {
+      RECT expected{item.x, item.y, item.x + item.width, item.y + item.height}, shown{};
+      MapDialogRect(window, &expected);
+      HWND itemWindow = GetDlgItem(window, int(item.id));
+      ASSERT_NE(itemWindow, nullptr) << item.id;
+      GetWindowRect(itemWindow, &shown);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&shown), 2);
+      if (SetsItsOwnHeight(itemWindow)) expected.bottom = shown.bottom;
+      EXPECT_TRUE(EqualRect(&shown, &expected)) << item.id << ": (" << shown.left << ", " << shown.top << ")-("
+                                                << shown.right << ", " << shown.bottom << ")";
+    }
+    DestroyWindow(window);
+  }
+}
+
+int ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+RECT ItemPlace(TDialog& dialog, int32_t item) {
+  QsaRect rect{};
+  dialog.GetItemRect(item, &rect);
+  return RECT{rect.left, rect.top, rect.right, rect.bottom};
+}
+
+LOGFONTA FontOf(HWND window) {
+  LOGFONTA font{};
+  GetObjectA(HFONT(SendMessageA(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font;
+}
+
+// A pixel design lays its template out in the template's font made for 96
+// pixels an inch, whatever the screen's scale: its window and items where
+// the dialog manager puts them on such a screen, which the tree's Wine
+// session is, and every item in that font.
+TEST_F(Dialogs, APixelDesignIsLaidOutAsAt96PixelsAnInch) {
+  ASSERT_EQ(ScreenPixelsPerInch(), kQsaDesignPixelsPerInch) << "the tree's session's scale";
+  TestDialog design;
+  design.SetPixelDesign(true);
+  ASSERT_EQ(design.Create(kQsaDialogHidden, nullptr, 0, 0), kQsaOk);
+  RECT plain{}, laidOut{};
+  GetClientRect(dialog.GetHWND(), &plain);
+  GetClientRect(design.GetHWND(), &laidOut);
+  EXPECT_TRUE(EqualRect(&laidOut, &plain));
+  const HFONT own = HFONT(SendMessageA(design.GetHWND(), WM_GETFONT, 0, 0));
+  for (int32_t item = kPress; item <= kRadioOn; ++item) {
+    RECT expected = ItemPlace(dialog, item);
+    const RECT shown = ItemPlace(design, item);
+    if (SetsItsOwnHeight(dialog.GetItemWindow(item))) expected.bottom = shown.bottom;
+    EXPECT_TRUE(EqualRect(&shown, &expected)) << item << ": (" << shown.left << ", " << shown.top << ")-("
+                                              << shown.right << ", " << shown.bottom << ")";
+    if (SendMessageA(dialog.GetItemWindow(item), WM_GETFONT, 0, 0))  // the items that keep a font
+      EXPECT_EQ(HFONT(SendMessageA(design.GetItemWindow(item), WM_GETFONT, 0, 0)), own) << item;
+  }
+  const LOGFONTA font = FontOf(design.GetHWND()), template_ = FontOf(dialog.GetHWND());
+  EXPECT_EQ(font.lfHeight, -MulDiv(8, kQsaDesignPixelsPerInch, 72));
+  EXPECT_STREQ(font.lfFaceName, template_.lfFaceName);
+  EXPECT_EQ(design.PointsToFontHeight(12), -16);
+  design.Close();
+}
+
+// A chooser's entry shows whole beside the arrow once chosen: an entry too
+// wide for the field widens the box, which keeps its left edge and its
+// list's height; a separator and entries that fit change nothing, and a box
+// hidden by having no size stays so.
+TEST_F(Dialogs, ChooserWidensUntilAnEntryShowsWholeBesideTheArrow) {
+  TChooser chooser;
+  ASSERT_EQ(chooser.Attach(&dialog, kCombo), kQsaOk);
+  HWND box = dialog.GetItemWindow(kCombo);
+  auto place = [&] {
+    RECT rect{};
+    SendMessageA(box, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&rect));
+    return rect;
+  };
+  auto field = [&] {
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    GetComboBoxInfo(box, &parts);
+    return parts.rcItem.right - parts.rcItem.left;
+  };
+  auto textWidth = [&](const std::string& text) {
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(box, WM_GETFONT, 0, 0)));
+    RECT rect{};
+    DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    return int(rect.right);
+  };
+  const RECT before = place();
+  chooser.AddItem("Paper");
+  chooser.AddItem("");
+  RECT now = place();
+  EXPECT_TRUE(EqualRect(&now, &before));
+  const std::string wide = "Hand-held spectrophotometer (Serial number: 104231) on the table's left rail";
+  ASSERT_GT(textWidth(wide) + 2, field());
+  chooser.AddItem(wide.c_str());
+  now = place();
+  EXPECT_GE(field(), textWidth(wide) + 2);
+  EXPECT_EQ(now.left, before.left);
+  EXPECT_EQ(now.bottom - now.top, before.bottom - before.top);
+  const std::string wider = wide + ", the second one";
+  chooser.ReplaceItem(1, wider.c_str());
+  EXPECT_GE(field(), textWidth(wider) + 2);
+
+  chooser.Show(false);
+  chooser.AddItem((wider + " and more").c_str());
+  EXPECT_EQ(ItemPlace(dialog, kCombo).right, 0);
+}
+
 // Shows the dialog with a control of every kind for the given number of
 // seconds when DIALOG_SHOWCASE_SECONDS is set, for a screenshot.
 TEST_F(Dialogs, Showcase) {

@@ -15,7 +15,7 @@ namespace page_check {
 namespace {
 
 constexpr int kCheckMarkSpace = 20;  // a check box's or radio button's mark and its gap
-constexpr int kComboArrowSpace = 24;  // a drop-down list's arrow and its margins
+constexpr int kComboTextMargin = 2;  // a drop-down list's text inside its field, a pixel each side
 
 std::string Describe(const RECT& r) {
   char text[64];
@@ -138,18 +138,23 @@ SIZE NativeTextSize(HWND window, const std::string& text, bool wrap, int width) 
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-// A drop-down list's entries fit its list and its box, where each shows
-// once chosen (a separator, an entry of dashes only, may be cut).
-std::vector<std::string> ComboFaults(HWND window, const std::string& where, int width) {
+// A drop-down list's entries fit its field, where each shows once chosen
+// beside the arrow, as wide as the screen's scale makes it (a separator,
+// an entry of dashes only, may be cut).
+std::vector<std::string> ComboFaults(HWND window, const std::string& where) {
   std::vector<std::string> faults;
+  COMBOBOXINFO box{};
+  box.cbSize = sizeof box;
+  if (!GetComboBoxInfo(window, &box)) return {where + ": the drop-down list tells nothing of its field"};
+  const int width = box.rcItem.right - box.rcItem.left;
   const LRESULT count = SendMessageA(window, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
     char text[512] = {};
     if (SendMessageA(window, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof text)) continue;
     SendMessageA(window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
     if (std::string(text).find_first_not_of('-') == std::string::npos) continue;
-    const int needed = NativeTextSize(window, text, false, 0).cx + kComboArrowSpace;
-    if (needed > width) faults.push_back(TooBig(where + " entry \"" + text + "\"", "width", needed, width));
+    const int needed = NativeTextSize(window, text, false, 0).cx + kComboTextMargin;
+    if (needed > width) faults.push_back(TooBig(where + " entry \"" + text + "\"", "width beside the arrow", needed, width));
   }
   return faults;
 }
@@ -160,7 +165,7 @@ std::vector<std::string> NativeTextFaults(HWND window, const std::string& where)
   GetClientRect(window, &client);
   const int width = client.right, height = client.bottom;
   const LONG style = GetWindowLongA(window, GWL_STYLE);
-  if (_stricmp(kind.c_str(), "ComboBox") == 0) return ComboFaults(window, where, width);
+  if (_stricmp(kind.c_str(), "ComboBox") == 0) return ComboFaults(window, where);
   if (text.empty()) return {};
   if (_stricmp(kind.c_str(), "Static") == 0) {
     const LONG type = style & SS_TYPEMASK;
@@ -209,6 +214,48 @@ bool Overlap(const RECT& a, const RECT& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
+// Where a click on the control is aimed: its centre and a pixel inside
+// each of its corners.
+std::vector<POINT> AimPoints(const RECT& r) {
+  return {POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, POINT{r.left + 1, r.top + 1},
+          POINT{r.right - 2, r.top + 1}, POINT{r.left + 1, r.bottom - 2}, POINT{r.right - 2, r.bottom - 2}};
+}
+
+// The window of the top-level window's tree that a click at the point on
+// the screen lands on: the deepest shown child there; null outside it.
+// (Windows of their own over it, a box or the colour field over the whole
+// screen, come and go with the work of the page.)
+HWND WindowAt(HWND root, POINT screen) {
+  RECT outer{};
+  GetWindowRect(root, &outer);
+  if (!PtInRect(&outer, screen)) return nullptr;
+  for (HWND window = root;;) {
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    const HWND child = ChildWindowFromPointEx(window, client, CWP_SKIPINVISIBLE | CWP_SKIPTRANSPARENT);
+    if (!child || child == window) return window;
+    window = child;
+  }
+}
+
+// Whether a click that lands on the window reaches the control: a child
+// window's own (or a window inside it, such as a drop-down list's field),
+// else the dialog, which takes the clicks of its windowless controls and
+// those that a static text or a disabled window lets through.
+bool Reached(HWND hit, HWND dialog, HWND control) {
+  if (control && (hit == control || IsChild(control, hit))) return true;
+  const bool passes = !control || _stricmp(ClassOf(control).c_str(), "Static") == 0 || !IsWindowEnabled(control);
+  return hit == dialog && passes;
+}
+
+std::string HitName(HWND hit) {
+  if (!hit) return "no window of the program";
+  RECT place{};
+  GetWindowRect(hit, &place);
+  return "window " + std::to_string(GetDlgCtrlID(hit)) + " (" + ClassOf(hit) + ") \"" + WindowText(hit) + "\" at " +
+         Describe(place) + " on the screen";
+}
+
 }  // namespace
 
 std::vector<std::string> TextControlFaults(const TVxStaticTextControl& control, const std::string& where) {
@@ -221,13 +268,13 @@ std::vector<Placed> VisibleControls(const TVxDialog& dialog) {
   std::vector<Placed> placed;
   for (const auto& [id, control] : dialog.GetControls()) {
     const RECT r = ToRect(control->Rect());
-    if (control->IsVisible() && !Empty(r)) placed.push_back({ControlName(id, *control), r});
+    if (control->IsVisible() && !Empty(r)) placed.push_back({ControlName(id, *control), r, nullptr});
   }
   for (HWND child : VisibleChildren(dialog.GetHWND())) {
     const int id = GetDlgCtrlID(child);
     if (dialog.GetControls().count(int16_t(id)) || ShowsNothing(child)) continue;
     const RECT r = ClientRectIn(child, dialog.GetHWND());
-    if (!Empty(r)) placed.push_back({ChildName(child), r});
+    if (!Empty(r)) placed.push_back({ChildName(child), r, child});
   }
   return placed;
 }
@@ -246,6 +293,21 @@ std::vector<std::string> PlacementFaults(const TVxDialog& dialog) {
         faults.push_back(placed[i].name + " at " + Describe(r) + " overlaps " + placed[j].name + " at " +
                          Describe(placed[j].rect));
   }
+  return faults;
+}
+
+std::vector<std::string> ReachFaults(const TVxDialog& dialog) {
+  std::vector<std::string> faults;
+  const HWND page = dialog.GetHWND();
+  for (const Placed& control : VisibleControls(dialog))
+    for (POINT aim : AimPoints(control.rect)) {
+      ClientToScreen(page, &aim);
+      const HWND hit = WindowAt(GetAncestor(page, GA_ROOT), aim);
+      if (Reached(hit, page, control.window)) continue;
+      faults.push_back(control.name + " at " + Describe(control.rect) + ": a click at (" + std::to_string(aim.x) +
+                       ", " + std::to_string(aim.y) + ") on the screen lands on " + HitName(hit));
+      break;
+    }
   return faults;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What a user sees of a wizard page, checked from its windows: every text
 // fits its control (measured with the control's own font), no two
-// controls overlap and every control lies inside the page.  The controls
-// are the dialog's windowless controls and its visible child windows.
+// controls overlap, every control lies inside the page and a click on the
+// screen reaches it.  The controls are the dialog's windowless controls and
+// its visible child windows.
 #include <windows.h>
 
 #include <string>
@@ -20,6 +21,7 @@ namespace page_check {
 struct Placed {
   std::string name;
   RECT rect;
+  HWND window;  // a child window's own; null for a windowless control
 };
 
 // The visible controls of the dialog: its registered windowless controls
@@ -28,6 +30,12 @@ std::vector<Placed> VisibleControls(const TVxDialog& dialog);
 // A message for every pair of controls that overlap and every control
 // that leaves the dialog's client area.
 std::vector<std::string> PlacementFaults(const TVxDialog& dialog);
+// A message for every control that a click does not reach where the
+// program's window shows it: aimed at its centre or just inside a
+// corner, the click lands on another window of it (one over the control,
+// or the window around the dialog where the control runs past the
+// dialog's edge), or outside it.
+std::vector<std::string> ReachFaults(const TVxDialog& dialog);
 // A message for every text that does not fit its control: the windowless
 // text controls and button labels of the dialog (hidden ones too, once
 // placed: another state of the page shows them; a toggle's label plain

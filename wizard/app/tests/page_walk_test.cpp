@@ -12,13 +12,17 @@
 // names or its picture controls show is there, and after Tab and after the
 // About box opened over it and closed the window shows all of what it
 // draws.  A picture of each page is saved in "pages" beside this test's
-// build.
+// build.  The walk goes at each scale Windows offers for a screen (its
+// pixels an inch), each in a run of this program of its own: a program
+// takes the scale as it starts.  Pictures of a walk at another scale than
+// 96 pixels an inch go to "pages/<scale>dpi".
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -32,6 +36,7 @@
 #include "wizard/app/tests/page_layout_check.h"
 #include "wizard/core/tests/main_wizard_run.h"
 #include "wizard/core/tests/message_box_answerer.h"
+#include "wizard/core/tests/screen_picture.h"
 #include "wizard/core/tests/sdk_simulation.h"
 #include "wizard/core/tests/text_contrast.h"
 #include "wizard/core/vx_about_dialog_win32.h"
@@ -82,9 +87,34 @@ constexpr WizardMode kWalks[] = {
     {"camera_advanced", 5, kAdvanced}, {"editor", 6, 0},
 };
 
+// The scales Windows offers for a screen (100, 125, 150 and 200 %), in
+// pixels an inch, and the variable that gives a run of the walk its scale.
+constexpr int kScales[] = {96, 120, 144, 192};
+constexpr const char* kScaleVariable = "VXPILOT_WALK_SCALE";
+
+bool BoxShown() {
+  HWND box = nullptr;
+  EnumWindows(wizard_test::FindShownBox, LPARAM(&box));
+  return box != nullptr;
+}
+
+int ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+std::string PicturesFolder() {
+  const int scale = ScreenPixelsPerInch();
+  return std::string(TEST_OUTPUT_DIR) + "/pages" + (scale == 96 ? "" : "/" + std::to_string(scale) + "dpi");
+}
+
 class PageWalk : public wizard_test::MainWizardRun {
  protected:
   void SetUp() override {
+    if (const char* scale = std::getenv(kScaleVariable))
+      ASSERT_EQ(ScreenPixelsPerInch(), std::atoi(scale)) << "the screen's scale, as the session's registry gives it";
     MainWizardRun::SetUp();
     QsaInstallPictureServices();  // as the program starts
     fs::create_directories(kPictures);
@@ -120,15 +150,18 @@ class PageWalk : public wizard_test::MainWizardRun {
     });
   }
 
-  // Everything a user sees of the page shown now; `where` names it.
+  // Everything a user sees of the page shown now; `where` names it.  A box
+  // the page shows of its own accord lies over it until the test's
+  // answerer has answered it: the page is looked at once none shows.
   void Look(const std::string& where) {
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [] { return !BoxShown(); })) << where << ": a box stays over the page";
     wizard_test::Pump();
     RedrawWindow(host_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     wizard_test::Pump();
     wizard_test::SaveScreenPicture(host_, kPictures + "/" + where + ".jpg");
     TVxWizardPage* page = wizard_.GetCurrentPage();
-    for (const auto& faults : {HelpFaults(), page_check::PlacementFaults(*page), page_check::TextFaults(*page),
-                               PictureFaults(*page), MainWindowTextFaults()})
+    for (const auto& faults : {HelpFaults(), page_check::PlacementFaults(*page), page_check::ReachFaults(*page),
+                               page_check::TextFaults(*page), PictureFaults(*page), MainWindowTextFaults()})
       for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
     ReadHelpPages(where);
     LookAtEveryTick(*page, where);
@@ -136,14 +169,31 @@ class PageWalk : public wizard_test::MainWizardRun {
     ++looked_;
   }
 
+  // The About box as it opens over the pages: its picture, text and button
+  // whole and within it.
+  static void LookAtAbout() {
+    auto* about = new TVxAboutDialog;
+    ASSERT_EQ(about->Create(0, nullptr, 0, 0), kQsaOk);
+    wizard_test::Pump();
+    for (const auto& faults : {page_check::PlacementFaults(*about), page_check::ReachFaults(*about),
+                               page_check::TextFaults(*about)})
+      for (const std::string& fault : faults) ADD_FAILURE() << "the About box: " << fault;
+    about->Close();
+    about->Release();
+  }
+
   // The window as it shows itself after the focus went on (Tab, as the
   // dialog manager moves it) and after the About box was opened over the
   // page and closed (the frame hands the focus back to the control that
   // had it): as it draws itself whole, no part of it blank or left out.
+  // The box is opened over every page in the walk at 96 pixels an inch
+  // only: what a box closed over a page leaves it to repaint is the same
+  // at every scale, and opening it costs a third of a walk.
   void LookAfterFocusAndAbout(const std::string& where) {
     const HWND tabbed = GetNextDlgTabItem(wizard_.GetHWND(), GetFocus(), FALSE);
     SetFocus(tabbed);
     ExpectDrawnWhole(where + " after Tab");
+    if (ScreenPixelsPerInch() != 96) return;
     OpenAndCloseAbout();
     SetFocus(tabbed);
     ExpectDrawnWhole(where + " after the About box");
@@ -322,7 +372,7 @@ class PageWalk : public wizard_test::MainWizardRun {
     ReturnToStart();
   }
 
-  const std::string kPictures = std::string(TEST_OUTPUT_DIR) + "/pages";
+  const std::string kPictures = PicturesFolder();
   int looked_ = 0;
 };
 
@@ -334,8 +384,77 @@ TEST_F(PageWalk, EveryPageOfEveryWizardShowsItsHelpAndFitsItsTexts) {
     Walk(walk);
     if (HasFatalFailure()) return;
   }
+  LookAtAbout();
   for (const std::string& text : boxes.Texts()) std::printf("a page asked: %s\n", text.c_str());
-  std::printf("%d pages looked at; pictures in %s\n", looked_, kPictures.c_str());
+  std::printf("%d pages looked at %d pixels an inch; pictures in %s\n", looked_, ScreenPixelsPerInch(),
+              kPictures.c_str());
+}
+
+// The scale Windows gives the programs of the session that start from now
+// on, as the signed-in user's setting in the registry holds it; the
+// setting as it was once the scale's row ends.
+class SessionScale {
+ public:
+  explicit SessionScale(int pixelsPerInch) {
+    RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_, nullptr);
+    DWORD size = sizeof before_;
+    had_ = RegQueryValueExA(key_, kValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&before_), &size) == ERROR_SUCCESS;
+    Set(DWORD(pixelsPerInch));
+  }
+  ~SessionScale() {
+    if (had_)
+      Set(before_);
+    else
+      RegDeleteValueA(key_, kValue);
+    RegCloseKey(key_);
+  }
+  SessionScale(const SessionScale&) = delete;
+  SessionScale& operator=(const SessionScale&) = delete;
+
+ private:
+  static constexpr const char* kKey = "Control Panel\\Desktop";
+  static constexpr const char* kValue = "LogPixels";
+  void Set(DWORD value) { RegSetValueExA(key_, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value); }
+  HKEY key_ = nullptr;
+  DWORD before_ = 0;
+  bool had_ = false;
+};
+
+// This program run again for the walk alone at the scale, writing where
+// this one writes; its exit code once it has ended.
+DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, sizeof program);
+  std::string line = "\"" + std::string(program) + "\" --gtest_filter=PageWalk.*";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::fflush(stdout);
+  SetEnvironmentVariableA(kScaleVariable, std::to_string(pixelsPerInch).c_str());
+  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableA(kScaleVariable, nullptr);
+  if (!started) return GetLastError();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+// The walk at every scale.  The scale is the session's own setting, so the
+// table runs only in a Wine session of this test's own (wine-session.sh
+// run), where no other program starts meanwhile.
+TEST(PageWalkAtEveryScale, EveryControlOfEveryPageWholeAndWithinReach) {
+  if (!std::getenv("SUITE_WINE_SESSION")) GTEST_SKIP() << "the scales are set in a Wine session of this test's own";
+  for (int scale : kScales) {
+    SessionScale set(scale);
+    EXPECT_EQ(WalkInProgramOfItsOwn(scale), 0u) << "the walk at " << scale << " pixels an inch (its faults above)";
+  }
 }
 
 }  // namespace
