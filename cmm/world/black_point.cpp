@@ -3,6 +3,7 @@
 #include "cmm/world/color_world.h"
 #include "colorlib/numeric/numeric_kernel.h"
 #include "colorlib/spaces/color_convert.h"
+#include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
 #include "colorlib/spaces/tristimulus.h"
 
@@ -68,8 +69,16 @@ QsaStatus QsaICCPrinterBlackPoint(QsaProfileRec* p, double B[3]) {
 }
 
 QsaStatus QsaICCInputBlackPoint(QsaProfileRec* p, double B[3]) {
+  const auto space = icColorSpaceSignature(QsaICCGetColorSpace(p));
   double device[kQsaColorValues] = {}, out[kQsaColorValues] = {};
-  QsaStatus s = ThroughOneProfile(p, QsaICCGetColorSpace(p), device, out);
+  QsaStatus s = ThroughOneProfile(p, space, device, out);
+  // A grey counts ink, 0 none: its black is the darker of its two ends.
+  if (QsaColorSpaceChannels(space) == 1) {
+    double full[kQsaColorValues] = {QsaColorSpaceChannelMax(space, 0)}, dark[kQsaColorValues] = {};
+    const QsaStatus t = ThroughOneProfile(p, space, full, dark);
+    if (!s) s = t;
+    if (!t && dark[0] < out[0]) out[0] = dark[0];
+  }
   return NeutralBlack(out[0], B, s);
 }
 

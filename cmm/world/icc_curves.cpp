@@ -253,10 +253,17 @@ struct PowerPart {
   double At(double y) const { return (std::pow(y - offset, 1 / g) - b) / a; }
 };
 
+// Where a flat foot that the curve jumps up from at d ends, as 8-bit
+// codes and 16-bit words both hold it: the last code below d (a word
+// rounded or truncated from it stays below d too).
+double FootEnd(double d) { return QsaClamp((std::ceil(d * 255) - 1) / 255, 0, 1); }
+
 // The smallest x in 0..1 at which a rising parametric curve of the usual
 // shape gives y or more (what the search below finds), in closed form:
 // false for other curves.  Types 3 and 4 rise by the line c x + f below d
-// and by the power segment from d on, which must start no lower.
+// and by the power segment from d on, which must start no lower; a light
+// below where the power segment starts over a flat foot (c = 0) stays on
+// the foot, at its end.
 bool RisingInverse(int type, const double* q, double y, double* x) {
   if (!(q[0] > 0) || (type > 0 && !(q[1] > 0))) return false;
   if (type == 0) {
@@ -274,6 +281,7 @@ bool RisingInverse(int type, const double* q, double y, double* x) {
     return false;
   if (y <= f) *x = 0;
   else if (c > 0 && (y - f) / c < d) *x = QsaClamp((y - f) / c, 0, 1);
+  else if (c == 0 && y < std::pow(power.a * d + power.b, power.g) + power.offset) *x = FootEnd(d);
   else *x = y <= power.offset ? QsaClamp(d, 0, 1) : QsaClamp(std::max(d, power.At(y)), 0, 1);
   return true;
 }

@@ -48,15 +48,6 @@ struct PairCase {
   size_t colours = kColours;
 };
 
-// The other engine's intent and flags for ours (black-point compensation
-// is a flag there).
-cmsUInt32Number TheirIntent(int16_t intent) {
-  return intent == kQsaIntentRelativeBpc ? INTENT_RELATIVE_COLORIMETRIC : cmsUInt32Number(intent);
-}
-cmsUInt32Number TheirFlags(int16_t intent) {
-  return intent == kQsaIntentRelativeBpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
-}
-
 // What one conversion showed on the colours inside the destination.
 struct PairOutcome {
   std::string trouble;  // why it could not be judged; empty when it was
@@ -267,10 +258,10 @@ struct Engines {
     const uint32_t from = pair.spaces[0], to = pair.spaces[1];
     const int16_t intents[2] = {c.intent, c.intent};
     status = QsaICCCreateTransform(from, to, pair.count, pair.ours, intents, c.sixteen ? kQsaFormatSixteenBit : 0, &ours);
-    const cmsUInt32Number intent = TheirIntent(c.intent);
+    const cmsUInt32Number intent = QsaLcmsIntent(c.intent);
     theirs = cmsCreateTransform(pair.theirs[0], QsaLcmsFormat(from, c.sixteen), pair.theirs[1],
-                                QsaLcmsFormat(to, c.sixteen), intent, cmsFLAGS_NOCACHE | TheirFlags(c.intent));
-    const cmsUInt32Number exactFlags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE | TheirFlags(c.intent);
+                                QsaLcmsFormat(to, c.sixteen), intent, cmsFLAGS_NOCACHE | QsaLcmsFlags(c.intent));
+    const cmsUInt32Number exactFlags = cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE | QsaLcmsFlags(c.intent);
     if (to == kQsaSigLab) {
       exact = cmsCreateTransform(pair.theirs[0], TYPE_RGB_DBL, pair.theirs[1], TYPE_Lab_DBL, intent, exactFlags);
       return;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "cmm/world/step_models.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/spaces/color_space_codes.h"
 
@@ -45,3 +46,12 @@ inline cmsUInt32Number QsaLcmsFormat(uint32_t space, bool sixteen) {
   return sixteen ? TYPE_RGB_16 : TYPE_RGB_8;
 }
 
+
+// The other engine's intent and flags for ours (black-point compensation
+// is a flag there).
+inline cmsUInt32Number QsaLcmsIntent(int16_t intent) {
+  return intent == kQsaIntentRelativeBpc ? INTENT_RELATIVE_COLORIMETRIC : cmsUInt32Number(intent);
+}
+inline cmsUInt32Number QsaLcmsFlags(int16_t intent) {
+  return intent == kQsaIntentRelativeBpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0;
+}
