@@ -24,7 +24,8 @@ wants:
   colour folder: new files are allowed only in Vxtune's output folder,
   and a measurement file there must be whole.
 
-Usage: closing_roads.py --windows BUILD_DIR --work DIR --rows display|print [--only TEXT]
+Usage: closing_roads.py --windows BUILD_DIR --work DIR --rows display|display-windows|display-moments|print
+                        [--only TEXT]
 Exit code 0 when every row held, 1 otherwise.
 """
 import argparse
@@ -117,6 +118,10 @@ ROWS = {
         ("monitor", "pre-calibration", "later", "quit", MEASURING_LOST),
         ("projector", "positioning", "plain-colours", "close", None),
         ("projector", "positioning", "gradient", "quit", None),
+    ],
+    # The measuring windows closed (a table of its own, so that each table
+    # runs in its own session beside the others).
+    "display-windows": [
         # A measuring window closed is a stop; Control+Q reaches the frame's
         # quit from it, also while the optimiser keeps the windows alive.
         ("monitor-easy", "measuring", "third-patch", "indicator", None),
@@ -129,6 +134,8 @@ ROWS = {
         ("monitor-usb", "pre-calibration", "ended", "quit", GIVEN_BACK_BUT_PRESET + MEASURING_LOST),
         ("monitor-usb", "pre-calibration", "again", "keys", [MEASURING_LOST, PRESET_NOT_BACK]),
         ("projector", "positioning", "gradient", "field", None),
+    ],
+    "display-moments": [
         # The moments generated rather than chosen: the positioning (the
         # projector's, the colour field's locating of the instrument on a
         # monitor) started again and again in one run, its window over the
