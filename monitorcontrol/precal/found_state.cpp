@@ -189,9 +189,10 @@ void GiveControlsBack(CVesaMonitorBase* monitor, const FoundMonitorState& found,
 
 // The colour preset its user chose in the monitor's menu while the run
 // was held: read before anything is written, neither the one found nor
-// the one the run worked in; -1 where there is none or it cannot be read.
+// the one the run worked in (both known); -1 where there is none or it
+// cannot be told.
 int16_t PresetChosenSince(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
-  if (found.preset < 0) return -1;
+  if (found.preset < 0 || found.presetShown < 0) return -1;
   const int16_t now = ReadPreset(monitor);
   return now != found.preset && now != found.presetShown ? now : -1;
 }
