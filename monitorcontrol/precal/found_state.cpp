@@ -26,10 +26,23 @@ std::vector<int> ControlsTheRunSets(CCalibrationProcess* p) {
   return indexes;
 }
 
+// Reads of a colour preset just written, as many as a DDC/CI host sends a
+// request: a reply that is not the preset written may be the one before
+// the write come again (a stale reply).
+constexpr int kPresetReadBacks = 3;
+
 // The colour preset the monitor reports; -1 when it does not answer.
 int16_t ReadPreset(CVesaMonitorBase* monitor) {
   int16_t preset = 0, maximum = 0;
   return monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum) ? preset : -1;
+}
+
+// The colour preset the monitor reports once the one given was written;
+// read again while it reports another.
+int16_t ReadPresetBack(CVesaMonitorBase* monitor, int16_t written) {
+  int16_t preset = ReadPreset(monitor);
+  for (int read = 1; read < kPresetReadBacks && preset >= 0 && preset != written; ++read) preset = ReadPreset(monitor);
+  return preset;
 }
 
 void TakeTable(CVesaMonitorBase* monitor, FoundMonitorState* found) {
@@ -124,45 +137,83 @@ void SetFoundValue(const FoundControl& control, FoundMonitorState* found) {
   found->controls.push_back(control);
 }
 
-// Whether the monitor is known to still show what the last give-back
-// left: the colour preset it left the monitor in, and every control at the
-// value it then had, the ones the monitor refused included.  A user who
-// has since chosen another preset or set a control in the monitor's menu
-// has made the monitor's state their own, and so has, for all the library
-// can tell, one whose monitor was left in a preset not known.
-bool StillAsGivenBack(const GivenBackState& given, const FoundMonitorState& fresh) {
-  if (given.presetBefore >= 0 && (given.presetAfter < 0 || fresh.preset != given.presetAfter)) return false;
+// What the monitor shows of what the last give-back left: all of it (the
+// colour preset it left the monitor in, and every control at the value it
+// then had, the ones the monitor refused included); another value in any
+// of them; or no other value in those it answers, and no answer for some
+// (a monitor still silent).  A user who has since chosen another preset
+// or set a control in the monitor's menu has made the monitor's state
+// their own, and so has, for all the library can tell, one whose monitor
+// was left in a preset not known; a monitor that does not answer tells
+// nothing of its user.
+enum class SinceGivenBack { kAsLeft, kChanged, kUnread };
+
+SinceGivenBack Since(const GivenBackState& given, const FoundMonitorState& fresh) {
+  bool unread = false;
+  if (given.presetBefore >= 0) {
+    if (given.presetAfter < 0 || (fresh.preset >= 0 && fresh.preset != given.presetAfter))
+      return SinceGivenBack::kChanged;
+    unread = fresh.preset < 0;
+  }
   for (const FoundControl& control : given.left) {
     int16_t value = 0;
-    if (!FoundValue(fresh, control.index, &value) || value != control.value) return false;
+    if (!FoundValue(fresh, control.index, &value))
+      unread = true;
+    else if (value != control.value)
+      return SinceGivenBack::kChanged;
   }
-  return true;
+  return unread ? SinceGivenBack::kUnread : SinceGivenBack::kAsLeft;
 }
 
 // Sets back the controls the run changed (the value the monitor last
 // took is not the one found); one the run left as found is back as it is.
-void GiveControlsBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
+// After the run's end each is read first where it answers: one its user
+// set in the monitor's menu while the run was held (neither the run's
+// value nor the one found) is theirs, kept.
+void GiveControlsBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, bool afterEnd,
+                      GivenBackState* given) {
   for (const FoundControl& control : found.controls) {
-    const int16_t last = monitor->Controls()[control.index].sControlValue;
+    const int16_t runs = monitor->Controls()[control.index].sControlValue;
+    int16_t last = runs;
+    if (afterEnd && !monitor->GetPhotometryControl(control.index, &last)) last = runs;
+    if (last != runs && last != control.value) {
+      given->usersOwn.push_back({control.index, last});
+      given->left.push_back({control.index, last});
+      continue;
+    }
     const bool back = last == control.value || monitor->SetPhotometryControl(control.index, control.value);
     (back ? given->setBack : given->refused).push_back(control);
     given->left.push_back({control.index, back ? control.value : last});
   }
 }
 
-// Puts the monitor back into the colour preset found where it is in
-// another.  The preset it is left in is read; where it cannot be, it is
-// the one written where the route selects it, else the one the run
-// worked in (a preset written that the route does not select: not known).
-void GivePresetBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
-  given->presetBefore = found.preset;
-  if (found.preset < 0) return;
+// The colour preset its user chose in the monitor's menu while the run
+// was held: read before anything is written, neither the one found nor
+// the one the run worked in (both known); -1 where there is none or it
+// cannot be told.
+int16_t PresetChosenSince(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
+  if (found.preset < 0 || found.presetShown < 0) return -1;
   const int16_t now = ReadPreset(monitor);
-  const bool sent = now != found.preset && monitor->SetVcpValue(kVcpColorPresetCode, found.preset);
-  given->presetAfter = sent ? ReadPreset(monitor) : now;
+  return now != found.preset && now != found.presetShown ? now : -1;
+}
+
+// Puts the monitor into the colour preset wanted (the one found, or the
+// one its user chose while the run was held) where it is in another.  The
+// preset it is left in is read; where it cannot be, it is the one written
+// where the route selects it, else the one the run worked in (a preset
+// written that the route does not select: not known).
+void GivePresetBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, int16_t chosen,
+                    GivenBackState* given) {
+  given->presetBefore = found.preset;
+  given->presetChosen = chosen;
+  const int16_t wanted = PresetWanted(*given);
+  if (wanted < 0) return;
+  const int16_t now = ReadPreset(monitor);
+  const bool sent = now != wanted && monitor->SetVcpValue(kVcpColorPresetCode, wanted);
+  given->presetAfter = sent ? ReadPresetBack(monitor, wanted) : now;
   if (given->presetAfter >= 0) return;
   if (sent)
-    given->presetAfter = monitor->SelectsColorPreset(found.preset) ? found.preset : -1;
+    given->presetAfter = monitor->SelectsColorPreset(wanted) ? wanted : -1;
   else
     given->presetAfter = found.presetShown;
 }
@@ -182,11 +233,20 @@ bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, co
 // What the last give-back could not set back is given back as it was
 // found before it while the monitor still shows what that give-back left:
 // the controls the monitor refused and the colour preset, and the table.
+// Where the monitor does not answer, what that give-back meant to leave
+// stays found, every control and the preset, and the preset it left is
+// the one shown.
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
-  if (StillAsGivenBack(given, *fresh)) {
+  const SinceGivenBack since = Since(given, *fresh);
+  if (since == SinceGivenBack::kAsLeft) {
     for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
-    if (NotGivenBack(given) & kNotBackPreset) fresh->preset = given.presetBefore;
+    if (NotGivenBack(given) & kNotBackPreset) fresh->preset = PresetWanted(given);
+  } else if (since == SinceGivenBack::kUnread) {
+    for (const FoundControl& control : earlier.controls) SetFoundValue(control, fresh);
+    for (const FoundControl& control : given.usersOwn) SetFoundValue(control, fresh);
+    fresh->preset = PresetWanted(given);
+    fresh->presetShown = given.presetAfter;
   }
   if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
   CopyTable(earlier, fresh);
@@ -197,11 +257,15 @@ void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earli
 
 int NotGivenBack(const GivenBackState& given) {
   int what = given.refused.empty() ? 0 : kNotBackControls;
-  if (given.presetBefore >= 0 && given.presetAfter != given.presetBefore) what |= kNotBackPreset;
+  if (PresetWanted(given) >= 0 && given.presetAfter != PresetWanted(given)) what |= kNotBackPreset;
   if (!given.tableChanged || given.tableSetBack) return what;
   what |= kNotBackTable;
   if (given.tableKnown) return what | kNotBackTableKnown;
   return given.identityLoaded ? what : what | kNotBackTableKept;
+}
+
+int16_t PresetWanted(const GivenBackState& given) {
+  return given.presetChosen >= 0 ? given.presetChosen : given.presetBefore;
 }
 
 FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
@@ -220,7 +284,8 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
 
 void TakePresetShown(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
-  p->found.presetShown = monitor && p->found.preset >= 0 ? ReadPreset(monitor) : -1;
+  const int16_t shown = monitor && p->found.preset >= 0 ? ReadPreset(monitor) : -1;
+  if (shown >= 0 || p->found.preset < 0) p->found.presetShown = shown;
 }
 
 void TakeFoundStateForRun(CCalibrationProcess* p) {
@@ -262,8 +327,9 @@ GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorStat
   if (!monitor) return given;
   ColorDebugTrace(afterEnd ? "\nThe run is left: the monitor gets back the controls it had before the run\n"
                            : "\nThe run stopped: the monitor gets back the controls it had before the run\n");
-  GiveControlsBack(monitor, found, &given);
-  GivePresetBack(monitor, found, &given);
+  const int16_t chosen = afterEnd ? PresetChosenSince(monitor, found) : -1;
+  GiveControlsBack(monitor, found, afterEnd, &given);
+  GivePresetBack(monitor, found, chosen, &given);
   GiveTableBack(monitor, found, &given);
   if (found.dsdbTaken) PutRecordBack(p, found);
   return given;

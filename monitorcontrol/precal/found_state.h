@@ -46,17 +46,21 @@ struct FoundMonitorState {
 
 // What giving back did: the controls that are back (the monitor took
 // them back, or the run had left them as found) and those the monitor
-// refused, each with its value before the run; the value each control
-// then has as far as it is known (set back: as found; refused: the last
-// value the monitor took); its colour preset before the run and after the
-// give-back (as read; where it cannot be read, the one it was written to
-// through a route that selects it, else the one the run worked in; -1:
-// not known); and, where the run had loaded its own table, whether the
-// one found was known (read from the monitor or held by the suite) and is
-// back, or, unknown, the identity was loaded in its place.
+// refused, each with its value before the run; those its user set in the
+// monitor's menu while the run was held, kept with the values they set;
+// the value each control then has as far as it is known (set back: as
+// found; refused: the last value the monitor took; the user's: theirs);
+// its colour preset before the run, the one its user chose in the menu
+// while the run was held (kept: the one the give-back puts the monitor
+// in; -1: none), and the one after the give-back (as read; where it
+// cannot be read, the one it was written to through a route that selects
+// it, else the one the run worked in; -1: not known); and, where the run
+// had loaded its own table, whether the one found was known (read from
+// the monitor or held by the suite) and is back, or, unknown, the
+// identity was loaded in its place.
 struct GivenBackState {
-  std::vector<FoundControl> setBack, refused, left;
-  int16_t presetBefore = -1, presetAfter = -1;
+  std::vector<FoundControl> setBack, refused, usersOwn, left;
+  int16_t presetBefore = -1, presetChosen = -1, presetAfter = -1;
   bool tableChanged = false, tableKnown = false, tableSetBack = false, identityLoaded = false;
   bool afterEnd = false;
   // Where the table is not back, the one the monitor is left with: as read
@@ -80,6 +84,9 @@ enum : int {
   kNotBackTableKept = 16,
 };
 int NotGivenBack(const GivenBackState& given);
+// The colour preset a give-back puts the monitor in: the one its user
+// chose while the run was held, else the one before the run (-1: none).
+int16_t PresetWanted(const GivenBackState& given);
 
 // Reads what the run may change: brightness, contrast, the gains, the
 // biases where the run scales them, the colour-curve control where the run
@@ -87,6 +94,8 @@ int NotGivenBack(const GivenBackState& given);
 FoundMonitorState TakeFoundState(CCalibrationProcess* p);
 // Reads the colour preset the run works in, once it has set its starting
 // controls: the one a give-back that cannot read it leaves the monitor in.
+// Where it cannot be read, the one carried stays (where the monitor could
+// not be read at the run's start, the one the last give-back left).
 void TakePresetShown(CCalibrationProcess* p);
 // What the run that starts gives back: the state a run held on the
 // monitor found (the monitor still has that run's settings), else the
@@ -98,7 +107,11 @@ void TakePresetShown(CCalibrationProcess* p);
 // refused at the run's); the table while it is read and shows the table
 // that give-back left, unless that was the identity, which a reset shows
 // too: one its user set since (a reset, or a table loaded), or one that
-// cannot be read now, is the state found.
+// cannot be read now, is the state found.  A monitor that answers none of
+// the reads of what that give-back left (silent still), but shows no
+// other value in those it answers, tells nothing of its user: the preset
+// and controls that give-back meant to leave stay the ones found, and so
+// does the preset it left, for this run to give back and tell again.
 void TakeFoundStateForRun(CCalibrationProcess* p);
 // What giving the run held back will not set back, as far as it is known
 // before: the colour preset, where the monitor has left the one found for
@@ -110,7 +123,11 @@ GivenBackState ForeseenGiveBack(CCalibrationProcess* p);
 // where it is not the one found (writing a gain may have left a factory
 // preset for the user's), then, where a run loaded its own, the table
 // found (the identity, the table a monitor comes with, where it is not
-// known), and the record and DSDB file where a run wrote them.
+// known), and the record and DSDB file where a run wrote them.  After the
+// run's end (a held run let go) each control and the preset are read
+// first: one its user set in the monitor's menu meanwhile (neither the
+// run's nor the one found) is theirs, kept, and nothing found is written
+// over it; the preset they chose is the one the give-back leaves.
 GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorState& found, bool afterEnd);
 // The monitor's DSDB file as it is, before the run writes it.
 void TakeDsdbFile(CVesaMonitorBase* monitor, FoundMonitorState* found);

@@ -108,16 +108,19 @@ std::string PresetText(int value) {
 }
 
 void WritePresetGivenBack(FILE* f, const GivenBackState& given) {
-  if (given.presetBefore < 0) return;
-  const std::string before = PresetText(given.presetBefore);
-  if (given.presetAfter == given.presetBefore) {
-    std::fprintf(f, "Colour preset: %s, as before the run.\n", before.c_str());
+  const int16_t wanted = PresetWanted(given);
+  if (wanted < 0) return;
+  const std::string text = PresetText(wanted);
+  const char* as = given.presetChosen >= 0 ? "as its user chose it after the run" : "as before the run";
+  if (given.presetAfter == wanted) {
+    std::fprintf(f, "Colour preset: %s, %s.\n", text.c_str(), as);
     return;
   }
   std::fputs("The colour preset could not be set back: ", f);
   if (given.presetAfter >= 0) std::fprintf(f, "the monitor is in preset %s, ", PresetText(given.presetAfter).c_str());
-  const char* name = ColorPresetName(given.presetBefore);
-  std::fprintf(f, "before the run %s. Choose %s again in the monitor's own menu.\n", before.c_str(),
+  const char* name = ColorPresetName(wanted);
+  std::fprintf(f, "%s %s. Choose %s again in the monitor's own menu.\n",
+               given.presetChosen >= 0 ? "its user chose" : "before the run", text.c_str(),
                *name ? ("\"" + std::string(name) + "\"").c_str() : "that colour preset");
 }
 
@@ -165,6 +168,11 @@ void WriteGivenBack(FILE* f, CCalibrationProcess* process, const GivenBackState&
   if (!given.refused.empty()) {
     std::fputs("Not set back, the monitor refused them:", f);
     for (const FoundControl& c : given.refused) std::fprintf(f, " %s %d;", PhotometryControlName(c.index), c.value);
+    std::fputs("\n", f);
+  }
+  if (!given.usersOwn.empty()) {
+    std::fputs("Kept as their user set them after the run:", f);
+    for (const FoundControl& c : given.usersOwn) std::fprintf(f, " %s %d;", PhotometryControlName(c.index), c.value);
     std::fputs("\n", f);
   }
   WritePresetGivenBack(f, given);

@@ -60,8 +60,8 @@ int TellNotGivenBack(const GivenBackState& given, char* controls, char* preset, 
              std::to_string(control.value);
   CopyText(names.c_str(), controls, size);
   // The preset as the monitor's menu names it, its number where it has no name.
-  const std::string name = ColorPresetName(given.presetBefore);
-  const std::string presetName = name.empty() ? std::to_string(given.presetBefore) : name;
+  const std::string name = ColorPresetName(PresetWanted(given));
+  const std::string presetName = name.empty() ? std::to_string(PresetWanted(given)) : name;
   if (notBack & kNotBackPreset) CopyText(presetName.c_str(), preset, size);
   return notBack;
 }

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -469,20 +471,26 @@ TEST_F(GiveBackRunTest, ASensorSaturatedAtAnyReadingStopsTheRunAsAFailedMeasurem
 // as it was).  The monitor then answers again, and its user sets it their
 // own way in its menu, or leaves it: each of the next two runs gives back
 // what the user last set, and tells nothing but what it could not set
-// back of that (over USB a factory preset).
+// back of that (over USB a factory preset).  A run started while the
+// monitor is still silent tells again what is not back of the state
+// before the faulty one, which stays what the user last set.
 enum class Fault {
-  kSilent,              // DDC/CI: the monitor stops answering
-  kWritesRefused,       // DDC/CI: no frame written is acknowledged
-  kSilentAtGiveBack,    // DDC/CI: stopped by its host, the monitor falls silent as it is given back
-  kTableWritesRefused,  // USB: the monitor refuses table writes
-  kTableUnreadable,     // USB: its table items refuse reads from the run's start, and writes
+  kSilent,                   // DDC/CI: the monitor stops answering
+  kWritesRefused,            // DDC/CI: no frame written is acknowledged
+  kSilentThroughTheNextRun,  // DDC/CI: silent as kSilent, and still so as the next run is started
+  kSilentAtGiveBack,         // DDC/CI: stopped by its host, the monitor falls silent as it is given back
+  kStaleReplyAtGiveBack,     // DDC/CI: stopped by its host, one reply read as it is given back is the one before
+  kTableWritesRefused,       // USB: the monitor refuses table writes
+  kTableUnreadable,          // USB: its table items refuse reads from the run's start, and writes
 };
 enum class UserAct { kNothing, kAnotherPreset, kAnotherLevel, kOwnValueForRefused, kTableReset, kTableLoaded };
 enum class Ending { kStoppedMidway, kLeftAfterItsEnd };
 
 std::string FaultName(Fault fault, int moment) {
   const char* names[] = {"the monitor silent from reading ", "its writes refused from reading ",
+                         "the monitor silent through the next run from reading ",
                          "stopped at its middle, the monitor silent as given back after call ",
+                         "stopped at its middle, a stale reply as given back after call ",
                          "its table writes refused after the run's table write ",
                          "its table unread, its table writes refused after the run's table write "};
   return names[int(fault)] + std::to_string(moment);
@@ -611,17 +619,19 @@ const std::string& TableKept(const Seen& before, const std::string& left, bool l
 // with every act, the orders in turn; where the moments are the run's
 // readings (a fault over DDC/CI, about sixty), the acts take them in turn
 // instead, each at every fourth reading over every step of the run, and
-// the orders in turn over those.
+// the orders in turn over those; where a fault spans two runs, at every
+// step-th reading only.
 struct SequenceRow {
   int moment;
   size_t act, order;
 };
 
-std::vector<SequenceRow> SequenceRows(int moments, size_t acts, bool atReadings) {
+std::vector<SequenceRow> SequenceRows(int moments, size_t acts, bool atReadings, int step = 1) {
   std::vector<SequenceRow> rows;
-  for (int moment = 0; moment < moments; ++moment) {
+  for (int moment = 0; moment < moments; moment += step) {
     if (atReadings) {
-      rows.push_back({moment, moment % acts, (moment / acts) % 2});
+      const size_t turn = size_t(moment / step);
+      rows.push_back({moment, turn % acts, (turn / acts) % 2});
       continue;
     }
     for (size_t act = 0; act < acts; ++act) rows.push_back({moment, act, (moment + act) % 2});
@@ -654,12 +664,16 @@ VirtualMonitor* Begin(Bench* bench, const SequenceStart& start) {
 int FaultyRun(Bench* bench, Fault fault, int moment, size_t middle) {
   switch (fault) {
     case Fault::kSilent:
+    case Fault::kSilentThroughTheNextRun:
       return bench->RunWithFault(moment, [bench] { bench->Bus().SetFault(VirtualDdcFault::kSilent); });
     case Fault::kWritesRefused:
       return bench->RunWithFault(moment, [bench] { bench->Bus().SetFault(VirtualDdcFault::kNak); });
     case Fault::kSilentAtGiveBack:
       return bench->RunWithFault(
           middle, [bench, moment] { bench->Bus().SetFault(VirtualDdcFault::kSilent, -1, moment); }, middle);
+    case Fault::kStaleReplyAtGiveBack:
+      return bench->RunWithFault(
+          middle, [bench, moment] { bench->Bus().SetFault(VirtualDdcFault::kStaleReply, 1, moment); }, middle);
     case Fault::kTableWritesRefused:
     case Fault::kTableUnreadable:
       bench->UsbDevice().SetTableFault(fault == Fault::kTableUnreadable, moment);
@@ -717,14 +731,15 @@ TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
     const int giveBackCalls = int(bench.Bus().Calls().size() - callsAtStop);
     const std::vector<Fault> faults =
         start.usb ? std::vector<Fault>{Fault::kTableWritesRefused, Fault::kTableUnreadable}
-                  : std::vector<Fault>{Fault::kSilent, Fault::kWritesRefused, Fault::kSilentAtGiveBack};
+                  : std::vector<Fault>{Fault::kSilent, Fault::kWritesRefused, Fault::kSilentThroughTheNextRun,
+                                       Fault::kSilentAtGiveBack, Fault::kStaleReplyAtGiveBack};
     const std::vector<UserAct> acts = ActsOver(start.usb);
     for (const Fault fault : faults) {
-      const int moments = fault == Fault::kSilentAtGiveBack ? giveBackCalls + 1
-                          : start.usb                       ? tableWrites
-                                                            : int(readings);
-      const bool atReadings = fault == Fault::kSilent || fault == Fault::kWritesRefused;
-      for (const SequenceRow& row : SequenceRows(moments, acts.size(), atReadings)) {
+      const bool atGiveBack = fault == Fault::kSilentAtGiveBack || fault == Fault::kStaleReplyAtGiveBack;
+      const int moments = atGiveBack ? giveBackCalls + 1 : start.usb ? tableWrites : int(readings);
+      const bool atReadings = !atGiveBack && !start.usb;
+      const int step = fault == Fault::kSilentThroughTheNextRun ? 3 : 1;
+      for (const SequenceRow& row : SequenceRows(moments, acts.size(), atReadings, step)) {
         const int moment = row.moment;
         const UserAct act = acts[row.act];
         const auto& [second, third] = endings[row.order];
@@ -736,7 +751,7 @@ TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
         const Seen before = bench.Look(*monitor);
         const std::map<std::string, int> menuBefore = MenuValues(*monitor);
         const int result = FaultyRun(&bench, fault, moment, readings / 2);
-        int ending = fault == Fault::kSilentAtGiveBack ? kRunStopped : kRunMonitorRefused;
+        int ending = atGiveBack ? kRunStopped : kRunMonitorRefused;
         if (start.usb && result == kRunCompleted) {
           // The writes refused came after the monitor took the run's whole
           // table (the video card's ramp loads it again): the run ended
@@ -748,6 +763,9 @@ TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
           EXPECT_TRUE(GiveHeldRunBack(bench.Process())) << label;
         }
         ExpectToldAsItHappened(&bench, *monitor, before, menuBefore, result, ending, label + ": the faulty run");
+        if (fault == Fault::kSilentThroughTheNextRun)
+          ExpectToldAsItHappened(&bench, *monitor, before, menuBefore, bench.Run(), kRunMonitorRefused,
+                                 label + ": a run started while the monitor is still silent");
         // The monitor answers again, its table items too.
         bench.Bus().ClearFault();
         bench.UsbDevice().SetTableFault(false, -1);
@@ -762,6 +780,57 @@ TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
         RunAfter(&bench, monitor, userSet, second, readings, label + ": the second run");
         RunAfter(&bench, monitor, userSet, third, readings, label + ": the third run");
         if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+// What its user sets in the monitor's menu while a run that ended well is
+// held (a colour preset chosen, a level of their own) is theirs: the run
+// let go gives back only what it changed and still holds, keeps what they
+// set, says so in its report, and tells nothing but what it could not set
+// back of that (over USB, a preset its route cannot select); a run
+// stopped after it gives back the same.  Each route from a factory preset
+// and from the user's.
+TEST_F(GiveBackRunTest, WhatTheUserSetsWhileARunIsHeldIsKept) {
+  Bench bench("office");
+  ASSERT_TRUE(bench.Ok());
+  struct Act {
+    const char* what;
+    int code, usbCode, value;
+    const char* reported;  // in the report of the run let go, over DDC/CI
+  };
+  const Act acts[] = {
+      {"its user chooses sRGB", 0x14, 0x14, kVirtualPresetSrgb, "Colour preset: 1 (sRGB), as its user chose it"},
+      {"its user sets a brightness (over USB a contrast) of 33", 0x10, 0x12, 33,
+       "Kept as their user set them after the run: Brightness 33;"}};
+  for (const bool usb : {false, true}) {
+    for (const int preset : {kVirtualPreset6500, kVirtualPresetUser}) {
+      for (const Act& act : acts) {
+        const std::string label = std::string(usb ? "over USB" : "over DDC/CI") + " in preset " +
+                                  std::to_string(preset) + ", " + act.what + " while the run is held";
+        VirtualMonitor* monitor = bench.SetUp(usb, preset, Table::kOwn);
+        ASSERT_NE(monitor, nullptr) << label;
+        const Seen found = bench.Look(*monitor);
+        ASSERT_EQ(kRunCompleted, bench.Run()) << label;
+        const size_t readings = bench.Readings();
+        const int code = usb ? act.usbCode : act.code;
+        monitor->SetVcp(code, act.value);
+        // What the user last set: the monitor as found, with what they set.
+        ManualClock clock;
+        VirtualMonitor twin(&clock);
+        twin.RestoreKeptSettings(found.kept);
+        twin.SetVcp(code, act.value);
+        const Seen userSet = bench.LookAs(twin.KeptSettings());
+        EXPECT_TRUE(GiveHeldRunBack(bench.Process())) << label;
+        if (!usb) {
+          std::ifstream file(kCalibrationReportFile);
+          const std::string report{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+          EXPECT_NE(report.find(act.reported), std::string::npos) << label << "\n" << report;
+        }
+        ExpectGivenBack(&bench, monitor, userSet, label + ", left");
+        ASSERT_EQ(kRunStopped, bench.Run(readings / 2)) << label;
+        ExpectGivenBack(&bench, monitor, userSet, label + ", then a run stopped");
       }
     }
   }
