@@ -101,6 +101,7 @@ enum : QsaStatus {
   kQsaShortcutUnresolved = 20218,
   kQsaJpegEncodeFailed = 20221,    // the JPEG codec library reported an error while encoding
   kQsaTextCutOff = 20222,          // a measurement text that ends inside its data (cut off)
+  kQsaReplaceRefused = 20223,      // a folder that takes new files but lets none be replaced or removed
   // measuring devices
   kQsaNoDevice = 20304,              // no instrument answers after selecting one
   kQsaKindNotSupported = 20306,      // a measuring kind or mode the device cannot do

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "framework/platform/c_files.h"
 #include "framework/platform/paths.h"
@@ -34,20 +35,28 @@ std::string Marked(const std::string& path, size_t nameStart, size_t counter) {
   }
 }
 
-// The side files that saves of path cut off by the program's end left
-// (each save takes the first free name): the names of one symbol mark, from
-// the first on as long as files have them, each removed unless it does not
-// open for writing (another save holds it, or the user marked it).
-void RemoveStaleSideFiles(const char* path) {
+// The side files that saves of path cut off by the program's end or
+// refused by the folder left (each save takes the first free name): the
+// names of one symbol mark, from the first on as long as files have them.
+std::vector<std::string> LeftSideFiles(const char* path) {
   const std::string whole = path;
   const size_t nameStart = size_t(QsaGetFileName(path) - path);
+  std::vector<std::string> left;
   for (size_t counter = 0; counter < kSymbolMarkCount; ++counter) {
     const std::string side = Marked(whole, nameStart, counter);
-    if (side.empty()) return;
+    if (side.empty()) break;
     if (QsaEqualStringsIgnoreCase(side.c_str(), path)) continue;
-    if (!QsaFileExists(side.c_str())) return;
-    if (QsaFindWriteRefusal(side.c_str()) == QsaWriteRefusal::kNone) std::remove(side.c_str());
+    if (!QsaFileExists(side.c_str())) break;
+    left.push_back(side);
   }
+  return left;
+}
+
+// Each left side file is removed unless it does not open for writing
+// (another save holds it, or the user marked it).
+void RemoveStaleSideFiles(const char* path) {
+  for (const std::string& side : LeftSideFiles(path))
+    if (QsaFindWriteRefusal(side.c_str()) == QsaWriteRefusal::kNone) std::remove(side.c_str());
 }
 
 }  // namespace
@@ -81,6 +90,11 @@ std::string QsaSideFilePath(const char* path) {
   return {};
 }
 
+std::string QsaLastSideFilePath(const char* path) {
+  const std::vector<std::string> left = path && *path ? LeftSideFiles(path) : std::vector<std::string>{};
+  return left.empty() ? std::string() : left.back();
+}
+
 QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(const char* fresh)>& write) {
   if (!path || !*path) return kQsaBadArgument;
   // A device's name writes to the device, the side file's as well.
@@ -88,12 +102,18 @@ QsaStatus QsaSaveFileWholeAt(const char* path, const std::function<QsaStatus(con
   QsaStatus status = QsaCheckPathLength(path);
   if (status != kQsaOk) return status;
   RemoveStaleSideFiles(path);
+  // Such a folder would refuse the replacing and keep the new file as well.
+  if (QsaFolderKeepsFile(path)) return kQsaReplaceRefused;
   const std::string fresh = QsaSideFilePath(path);
   if (fresh.empty()) return kQsaOpenFailed;
   status = write(fresh.c_str());
-  if (status == kQsaOk) status = QsaMoveFile(fresh.c_str(), path);
-  if (status != kQsaOk && QsaFileExists(fresh.c_str())) QsaDeleteFile(fresh.c_str());
-  return status;
+  const bool written = status == kQsaOk;
+  if (written) status = QsaMoveFile(fresh.c_str(), path);
+  if (status == kQsaOk || !QsaFileExists(fresh.c_str())) return status;
+  QsaDeleteFile(fresh.c_str());
+  // A whole new file that the folder let be made but neither moved nor
+  // removed: the system's status of the refused move does not say why.
+  return written && QsaFileExists(fresh.c_str()) ? QsaStatus(kQsaReplaceRefused) : status;
 }
 
 QsaStatus QsaSaveFileWhole(const char* path, const std::function<QsaStatus(FILE*)>& write) {

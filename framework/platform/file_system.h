@@ -45,10 +45,18 @@ enum class QsaWriteRefusal : int32_t {
   kRefused,   // the system allows no change to it, though no program holds it
 };
 QsaWriteRefusal QsaFindWriteRefusal(const char* path);
+// True when the folder of the file at path takes new files but the system
+// would not let that file, which opens for writing, be replaced or removed
+// (a folder that only grows, as Linux's append-only mark makes it, or whose
+// rights let files be made but not deleted), as far as the system tells
+// without changing anything; false where there is no file.  Wine tells it
+// only by keeping a file it was asked to remove.
+bool QsaFolderKeepsFile(const char* path);
 // 0 when the system makes a new file at path (which is removed again),
 // else its status of the refusal: a file already there, no folder, no
 // right to write, a full disk, a name longer than the disk holds (under
-// Wine, the host's file system counts a name's UTF-8 bytes).
+// Wine, the host's file system counts a name's UTF-8 bytes); 20223 when
+// the folder keeps the new file, which then stays.
 QsaStatus QsaTryNewFile(const char* path);
 
 // A path in the folder of path, exactly as long, that no file or folder
@@ -58,11 +66,19 @@ QsaStatus QsaTryNewFile(const char* path);
 // taken.
 std::string QsaSideFilePath(const char* path);
 
+// The side file that the last save of path cut off or refused left
+// (QsaSaveFileWholeAt): the last of the names saves take first that a file
+// has; empty where none is there.
+std::string QsaLastSideFilePath(const char* path);
+
 // Saves a whole file so that no failure loses the old one: write makes the
 // new file at the path it is given, beside path on the same disk
 // (QsaSideFilePath), which replaces path (QsaMoveFile) only when write
 // answered 0.  On any failure the new file is removed and path stays as it
-// was; the status of the failure is returned.  The side files that earlier
+// was; the status of the failure is returned.  A folder that keeps its
+// files (QsaFolderKeepsFile) fails with 20223 before anything is written,
+// or, where the system tells that only by keeping the new file, after: the
+// new file then stays.  The side files that earlier
 // saves of path left when the program ended in the middle of them go first.  A path that is too long
 // fails with the system's status before anything is written, a device's
 // name (QsaIsDeviceFileName) with 20209.

@@ -99,8 +99,20 @@ QsaStatus QsaTryNewFile(const char* path) {
   const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (file < 0) return QsaStatus(-errno);
   close(file);
-  unlink(path);
-  return kQsaOk;
+  return unlink(path) == 0 ? kQsaOk : kQsaReplaceRefused;
+}
+
+// rmdir asks the folder's leave to remove the entry before it looks at the
+// entry's kind: on a file it removes nothing, and answers ENOTDIR where the
+// file could be removed.
+bool QsaFolderKeepsFile(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || QsaFindWriteRefusal(path) != QsaWriteRefusal::kNone)
+    return false;
+  char folder[kQsaPathSize] = {};
+  QsaGetFolderOfPath(path, folder);
+  if (access(*folder ? folder : ".", W_OK | X_OK) != 0) return false;  // a folder that takes no new file
+  return rmdir(path) != 0 && (errno == EPERM || errno == EACCES);
 }
 
 QsaWriteRefusal QsaFindWriteRefusal(const char* path) {

@@ -92,7 +92,7 @@ bool QsaIsPathTooLongStatus(QsaStatus status) {
 // folder that is there and takes a file of a short name, that is the name
 // too long.
 QsaStatus QsaTryNewFile(const char* path) {
-  if (MakeAndDrop(path)) return kQsaOk;
+  if (MakeAndDrop(path)) return QsaFileExists(path) ? kQsaReplaceRefused : kQsaOk;
   const DWORD error = GetLastError();
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(path, folder);
@@ -119,6 +119,27 @@ QsaWriteRefusal QsaFindWriteRefusal(const char* path) {
     case ERROR_ACCESS_DENIED: return QsaWriteRefusal::kRefused;
     default: return QsaWriteRefusal::kNone;
   }
+}
+
+// The rights to add a file to the folder and to delete the file, asked by
+// opening them for that alone.  Wine grants both wherever the file is.
+bool QsaFolderKeepsFile(const char* path) {
+  if (QsaFindWriteRefusal(path) != QsaWriteRefusal::kNone) return false;
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  char folder[kQsaPathSize] = {};
+  QsaGetFolderOfPath(path, folder);
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE opened = CreateFileA(*folder ? folder : ".", FILE_ADD_FILE, share, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;  // a folder that takes no new file
+  CloseHandle(opened);
+  opened = CreateFileA(path, DELETE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (opened != INVALID_HANDLE_VALUE) {
+    CloseHandle(opened);
+    return false;
+  }
+  return GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 QsaStatus QsaMakeTempFilePath(char* buffer) {

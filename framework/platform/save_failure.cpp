@@ -30,6 +30,9 @@ enum : int32_t {
   kTextFixedPathTooLong = 93507,
   kTextDeviceName = 93510,
   kTextNameTooLong = 93511,
+  kTextFolderKeepsFiles = 93512,
+  kTextFixedFolderKeepsFiles = 93513,
+  kTextSideFileKept = 93514,
   kTextReservedCharacter = 93520,
   kTextEndsInDotOrBlank = 93521,
 };
@@ -59,6 +62,7 @@ int32_t CauseTextId(Cause cause, QsaSavePlace place) {
     case Cause::kFolderNotWritable: return fixed ? kTextFixedFolderNotWritable : kTextFolderNotWritable;
     case Cause::kDiskFull: return fixed ? kTextFixedDiskFull : kTextDiskFull;
     case Cause::kPathTooLong: return fixed ? kTextFixedPathTooLong : kTextPathTooLong;
+    case Cause::kFolderKeepsFiles: return fixed ? kTextFixedFolderKeepsFiles : kTextFolderKeepsFiles;
     case Cause::kFileReadOnly: return kTextFileReadOnly;
     case Cause::kFileRefused: return kTextFileRefused;
     case Cause::kDeviceName: return kTextDeviceName;
@@ -94,6 +98,7 @@ QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) 
   char folder[kQsaPathSize] = {};
   QsaGetFolderOfPath(path, folder);
   if (*folder && !QsaFileExists(folder)) return Cause::kNoFolder;
+  if (status == kQsaReplaceRefused || QsaFolderKeepsFile(path)) return Cause::kFolderKeepsFiles;
   // A save makes its new file beside path, which then replaces the file
   // there: a folder that takes no new file refuses the save whatever the
   // file (a read-only disk refuses the file as well), and would refuse any
@@ -103,6 +108,7 @@ QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status) 
   const QsaStatus made = probe.empty() ? QsaStatus(kQsaOk) : QsaTryNewFile(probe.c_str());
   if (QsaIsPathTooLongStatus(made)) return TooLong(path);
   if (QsaIsDiskFullStatus(made)) return Cause::kDiskFull;
+  if (made == kQsaReplaceRefused) return Cause::kFolderKeepsFiles;
   if (made != kQsaOk) return Cause::kFolderNotWritable;
   return CauseOfRefusal(QsaFindWriteRefusal(path));
 }
@@ -113,8 +119,12 @@ std::string QsaSaveFailureCauseText(const char* path, QsaStatus status, QsaSaveP
 
 std::string QsaSaveFailureText(const char* path, QsaStatus status, QsaSavePlace place) {
   const char* file = path ? path : "";
-  const std::string cause = QsaSaveFailureCauseText(file, status, place);
-  std::string text = QsaFillInString(QsaGetString(kTextNotSaved), {QsaGetFileName(file), Folder(file), cause});
+  const Cause cause = QsaFindSaveFailureCause(file, status);
+  std::string text = QsaFillInString(QsaGetString(kTextNotSaved),
+                                     {QsaGetFileName(file), Folder(file), QsaGetString(CauseTextId(cause, place))});
+  // Such a folder keeps the new file of a save it refused after the writing.
+  const std::string side = cause == Cause::kFolderKeepsFiles ? QsaLastSideFilePath(file) : std::string();
+  if (!side.empty()) text += " " + QsaFillInString(QsaGetString(kTextSideFileKept), {QsaGetFileName(side.c_str())});
   // A device's name is there in every folder as the device, no file.
   if (QsaFileExists(file) && !QsaIsDeviceFileName(QsaGetFileName(file)))
     text += std::string(" ") + QsaGetString(kTextEarlierFileKept);

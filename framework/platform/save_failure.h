@@ -20,6 +20,7 @@ enum class QsaSaveFailureCause : int32_t {
   kNameTooLong,   // the name alone is longer than the system takes, in any folder
   kReservedCharacter,  // the name holds a character no file name may have (a folder's part among them)
   kEndsInDotOrBlank,   // the name ends in a dot or blank, which the system drops
+  kFolderKeepsFiles,   // the folder takes new files but lets none be replaced or deleted
 };
 
 // Who chose the folder the file was to be saved in: the user, who can
@@ -32,8 +33,11 @@ enum class QsaSavePlace : int32_t { kChosen, kFixedFolder };
 // as they are now: a folder that takes no new file before the file in it
 // (a save makes its new file there).  A path too long is the name's fault alone where no
 // folder would make it fit: a name longer than the system takes, or (under
-// Wine) one the system refused in a path whose length it takes.  Looking
-// leaves no file behind.
+// Wine) one the system refused in a path whose length it takes.  A folder
+// that takes new files but lets none be replaced or deleted is told by the
+// save's status (20223) or as the system tells it without a new file
+// (QsaFolderKeepsFile).  Looking leaves no file behind, but where the
+// system tells such a folder only by keeping the file made to try it.
 QsaSaveFailureCause QsaFindSaveFailureCause(const char* path, QsaStatus status);
 // The cause in words with what to do about it, as one sentence after a
 // colon: "the disk is full. Make room ...".

@@ -211,6 +211,24 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
   closedFile.emplace(inClosed);
   closedFolder.emplace(closed);
   ASSERT_FALSE(OpensForWriting(inClosed));
+  // A folder that takes new files but lets none be replaced or deleted, and
+  // a save over the file in it: nothing of it is left where the system
+  // tells such a folder beforehand; under Wine, which tells it only by
+  // keeping the new file, that file alone.
+  const std::string growing = In("growing"), inGrowing = In(growing, "kept there.icc");
+  ASSERT_EQ(QsaCreateDirectory(growing.c_str()), kQsaOk);
+  ASSERT_EQ(QsaWriteTextFile(inGrowing.c_str(), "old contents"), kQsaOk);
+  std::optional<UnchangeableFile> growingFolder;
+  growingFolder.emplace(growing, UnchangeableFile::kOnlyGrowing);
+  const QsaStatus keptBack = QsaSaveBytesWhole(inGrowing.c_str(), "new", 3);
+  EXPECT_EQ(keptBack, kQsaReplaceRefused);
+  EXPECT_EQ(Contents(inGrowing), "old contents");
+#ifdef _WIN32
+  EXPECT_EQ(Listed(growing.c_str()).size(), 2u);
+#else
+  EXPECT_EQ(Listed(growing.c_str()), std::set<std::string>{"kept there.icc"});
+#endif
+  const std::set<std::string> leftBySave = Listed(growing.c_str());
   const std::string gone = InMissingFolder(), tooLong = In((std::string(300, 'n') + ".icc").c_str());
   // 145 characters of two bytes in UTF-8: more bytes than a name of the
   // disk holds (Wine's files lie on the host's disk).
@@ -242,12 +260,24 @@ TEST_F(ScratchFolder, SaveFailuresAreToldByTheirCause) {
        Cause::kFileRefused},
       {"a file the system allows no change to, in a folder that takes no new file", inClosed, kQsaOpenFailed,
        Cause::kFolderNotWritable},
+      {"a folder that takes new files but lets none be replaced, after a save", inGrowing, keptBack,
+       Cause::kFolderKeepsFiles},
       {"a place that takes the file", kept, kQsaOpenFailed, Cause::kUnknown},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QsaFindSaveFailureCause(c.path.c_str(), c.status), c.cause) << c.what;
     EXPECT_EQ(Contents(kept), "old contents") << c.what;
   }
+  EXPECT_EQ(Listed(growing.c_str()), leftBySave);
+  QsaLoadStrings("English");
+  const std::string told = QsaSaveFailureText(inGrowing.c_str(), keptBack);
+  EXPECT_NE(told.find(QsaGetString(93512)), std::string::npos) << told;
+  EXPECT_NE(told.find(QsaGetString(95016)), std::string::npos) << told;
+  // The file the save left, where one is left, is named.
+  EXPECT_EQ(told.find("\"kept there.ic~\", stays") != std::string::npos, leftBySave.size() == 2) << told;
+  growingFolder.reset();
+  for (const std::string& name : leftBySave) QsaDeleteFile(In(growing, name.c_str()).c_str());
+  rmdir(growing.c_str());
   closedFolder.reset();
   closedFile.reset();
   QsaDeleteFile(inClosed.c_str());
@@ -276,6 +306,7 @@ TEST_F(ScratchFolder, TextsOfAFolderTheUserDidNotChooseNeverAdviseAnother) {
       {"a path longer than the system takes", In((std::string(250, 'n') + ".icc").c_str()), kTooLongStatus,
        true},
       {"a device's name", In("nul.icc"), kQsaOpenFailed, false},
+      {"a folder that lets no file be replaced", In("new.icc"), kQsaReplaceRefused, true},
       {"a place that takes the file", In("new.icc"), kQsaOpenFailed, true},
   };
   const auto advisesAnotherFolder = [](const std::string& text) {

@@ -1,7 +1,8 @@
 // Saves of the print wizards that fail, as a user meets them under Wine:
 // the file chosen is held open by another program that lets no one else
 // write it, lies on a disk of its own (not the temporary folder's) that
-// fills up during the save, or lies in a folder that takes no change.
+// fills up during the save, or lies in a folder that takes no change, or
+// one that takes new files but lets none be replaced or deleted.
 // Every save says so in an error box that names the file, its folder, the
 // cause and what to do; the earlier file keeps its bytes and nothing new is
 // left beside it; and the page no longer says where an earlier save went.
@@ -68,8 +69,17 @@ struct Outcome {
 // file is read-only, its path is longer than the system takes, its name
 // alone is (in any folder), its name is one Windows keeps for a device, or
 // its folder takes no change, nor does the file in it (as on a read-only
-// disk).
-enum class Fault { kHeld, kFullDisk, kReadOnly, kPathTooLong, kNameTooLong, kDeviceName, kClosedFolder };
+// disk), or its folder takes new files but lets none be replaced or deleted.
+enum class Fault {
+  kHeld,
+  kFullDisk,
+  kReadOnly,
+  kPathTooLong,
+  kNameTooLong,
+  kDeviceName,
+  kClosedFolder,
+  kOnlyGrowingFolder
+};
 
 // The room the full disk leaves: less than any file these saves write, and
 // more than the earlier file takes, as when a disk fills up during a save.
@@ -146,6 +156,20 @@ std::string ClosedFolderSaveFailure(const std::string& name, const std::string& 
          "that was there before is unchanged.";
 }
 
+// The box of a save over the file of the name in a folder that takes new
+// files but lets none be replaced or deleted: under Wine the system tells
+// that only by keeping the save's new file, the side file, which is named.
+std::string GrowingFolderSaveFailure(const std::string& name, const std::string& folder, const std::string& side) {
+  return "The file \"" + name + "\" could not be saved in " + folder +
+         ": the folder lets new files be made in it, but no file be replaced or deleted, and a save replaces the "
+         "file. Choose another folder, such as your Documents folder, or ask your administrator for the right to "
+         "replace files there, then try again. A file that a save made there, \"" + side +
+         "\", stays: the folder lets no file be deleted. The file of that name that was there before is unchanged.";
+}
+
+// The side file of the save of the name: its last character replaced.
+std::string SideName(const std::string& name) { return name.substr(0, name.size() - 1) + "~"; }
+
 // The box of a save of the file name into the folder that failed because
 // the disk is full.
 std::string FullDiskSaveFailure(const std::string& name, const std::string& folder, bool earlier) {
@@ -198,8 +222,8 @@ class FailedSaves : public wizard_test::PrintPageTest {
   };
 
   // Another program holds the target, the small disk is filled up to
-  // the room, the target is marked read-only, or it and its folder take no
-  // change, for the life of the answer.
+  // the room, the target is marked read-only, it and its folder take no
+  // change, or its folder only grows, for the life of the answer.
   Obstruction Obstruct(const fs::path& target, Fault fault) {
     Obstruction obstruction;
     if (fault == Fault::kFullDisk) {
@@ -210,6 +234,9 @@ class FailedSaves : public wizard_test::PrintPageTest {
       for (const fs::path& path : {target, target.parent_path()})
         obstruction.unchangeable.push_back(std::make_unique<UnchangeableFile>(path.string()));
       EXPECT_FALSE(std::ofstream(target, std::ios::app)) << "marking a file unchangeable needs root";
+    } else if (fault == Fault::kOnlyGrowingFolder) {
+      obstruction.unchangeable.push_back(
+          std::make_unique<UnchangeableFile>(target.parent_path().string(), UnchangeableFile::kOnlyGrowing));
     } else if (fault == Fault::kHeld) {
       obstruction.held = std::make_unique<wizard_test::HeldFile>(target.string());
       EXPECT_TRUE(obstruction.held->IsHeld());
@@ -230,7 +257,7 @@ class FailedSaves : public wizard_test::PrintPageTest {
       const bool earlier = fs::exists(target);
       const char* pictures[] = {"failed_save_box",       "full_disk_save_box",     "read_only_save_box",
                                 "too_long_save_box",     "name_too_long_save_box", "device_name_save_box",
-                                "closed_folder_save_box"};
+                                "closed_folder_save_box", "growing_folder_save_box"};
       const std::string picture =
           std::string(pictures[int(fault)]) + "_" + target.stem().string().substr(0, 12) + ".jpg";
       wizard_test::FileDialogAnswerer answerer({target.string(), ""}, {earlier ? IDYES : IDOK, IDOK},
@@ -363,6 +390,8 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
        saveAs},
       {"the editor's Save as onto a profile in a folder that takes no change", "kept profile.icc", Fault::kClosedFolder,
        true, false, true, saveAs},
+      {"the editor's Save as onto a profile in a folder that takes new files but lets none be replaced",
+       "growing profile.icc", Fault::kOnlyGrowingFolder, true, false, true, saveAs},
       // Refused in the dialog, which comes again and is cancelled: no save tried.
       {"the editor's Save as under a path of 260 characters", NameAtThePathLimit(folder_, 260), Fault::kPathTooLong,
        false, false, false, saveAs},
@@ -414,6 +443,8 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
         : save.fault == Fault::kNameTooLong ? NameTooLongSaveFailure(save.file, folder.string())
         : save.fault == Fault::kDeviceName  ? DeviceNameSaveFailure(save.file, folder.string())
         : save.fault == Fault::kClosedFolder ? ClosedFolderSaveFailure(save.file, folder.string())
+        : save.fault == Fault::kOnlyGrowingFolder
+            ? GrowingFolderSaveFailure(save.file, folder.string(), SideName(save.file))
                                             : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
     EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
     if (save.fault == Fault::kDeviceName)
@@ -425,6 +456,9 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
     // Nothing new beside it: no copy cut off, no file of the save's own.
     std::set<std::string> left = Names(folder);
     left.erase("filler");
+    // But the side file a folder that only grows keeps, which the box names.
+    if (save.fault == Fault::kOnlyGrowingFolder && left.erase(SideName(save.file)) == 1)
+      fs::remove(folder / SideName(save.file));
     EXPECT_EQ(left, there);
     // The line of the earlier save goes; the set of adjustments is no
     // profile, so the line of where the profile went stays, and so it does
