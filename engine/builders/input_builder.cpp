@@ -248,13 +248,14 @@ struct ClippedWhiteNode {
   TsmDeviceModel model;
   void* context;
   double drive[3];
+  TsmWhiteClip clip;
 };
 
 QsaStatus ClippedWhiteNodeColour(void* context, const double* device, icColorSpaceSignature output, double* out) {
   const auto* node = static_cast<const ClippedWhiteNode*>(context);
   bool white = true;
   for (int c = 0; c < 3; ++c)
-    white = white && (TsmClippedLevel(node->drive[c]) ? device[c] >= std::floor(node->drive[c])
+    white = white && (node->clip.channel[c] ? device[c] >= std::floor(node->drive[c])
                                                        : std::abs(device[c] - node->drive[c]) < 0.5);
   if (!white) return node->model(node->context, device, output, out);
   const double lab[3] = {100, 0, 0};
@@ -265,8 +266,8 @@ QsaStatus ClippedWhiteNodeColour(void* context, const double* device, icColorSpa
 
 QsaStatus TsmFillInputTable(TsmSession* session, uint16_t* table, int grid, int flags, TsmDeviceModel model,
                             void* context, const TsmTableProgress& progress, const TsmToneAdjustments* tone) {
-  ClippedWhiteNode node{model, context, {}};
-  const bool clipped = TsmStatedWhiteClipped(session) && TsmStatedWhiteDrive(session, node.drive) == kQsaOk;
+  ClippedWhiteNode node{model, context, {}, TsmStatedWhiteClip(session)};
+  const bool clipped = node.clip.Any() && TsmStatedWhiteDrive(session, node.drive) == kQsaOk;
   return QsaFillInputTable3(table, grid, session->pcs, flags, clipped ? ClippedWhiteNodeColour : model,
                             clipped ? &node : context, &session->curvesD, &session->curvesA, progress, tone);
 }
@@ -370,7 +371,7 @@ void PlaceClippedWhiteOnTop(int n, double darkLevel, double whiteDrive, int grid
 }
 
 QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGammas, int grid,
-                                const double* whiteDrive) {
+                                const double* whiteDrive, const TsmWhiteClip& clip) {
   QsaChannelCurveRec powers{};
   QsaStatus status = QsaSetGammaChannelCurves(&powers, 3, halfGammas, 0.01);
   if (status != kQsaOk || grid < 2) {
@@ -397,7 +398,7 @@ QsaStatus SetInputChannelCurves(QsaChannelCurveRec* curves, const double* halfGa
     }
     double* levels = &points[size_t(c) * n];
     if (status != kQsaOk || !whiteDrive) continue;
-    if (TsmClippedLevel(whiteDrive[c])) {
+    if (clip.channel[c]) {
       PlaceClippedWhiteOnTop(n, nodeLevel, whiteDrive[c], grid, levels);
       continue;
     }
@@ -428,7 +429,7 @@ QsaStatus TsmInputLinearize(TsmSession* session) {
   const bool whiteNode = TsmStatesWhitePatch(session) && TsmStatedWhiteDrive(session, whiteDrive) == kQsaOk;
   if (status == kQsaOk)
     status = SetInputChannelCurves(&session->curvesA, gammas, evenDark ? session->gridSize[0] : 0,
-                                   whiteNode ? whiteDrive : nullptr);
+                                   whiteNode ? whiteDrive : nullptr, TsmStatedWhiteClip(session));
   if (status == kQsaOk) session->curvesB = session->curvesA;
   return status;
 }

@@ -472,6 +472,59 @@ QsaStatus FullDriveFrame(const TsmSession* session, QsaMeasData* device, QsaMeas
   return ScaledColours(colours, scale, framed);
 }
 
+// Whether a camera's device value lies at the top of the range: one
+// within a level of full drive shows no more than that the light reached it.
+bool TopOfRange(double level) { return level > kTop - 1; }
+
+// How far the light the chart foretells for the white may lie above the
+// light its device value shows before the value is taken as clipped: the
+// matrix and curves fitted without the white miss its light by well under
+// that, while a camera that clips shows the white a tenth of a stop and
+// more below its light.
+constexpr double kClippedLight = 1.03;
+
+// The camera's own top, where it shows one: the chart's highest level in
+// any channel, when a second reading (another channel or patch) lies within
+// a level of it; above the range otherwise (a single reading at the top is
+// as likely the chart's lightest light).
+double SharedTop(const std::vector<TsmMatrixCurvePatch>& patches) {
+  double highest = 0;
+  for (const TsmMatrixCurvePatch& p : patches)
+    for (double level : p.drive) highest = std::max(highest, level);
+  int near = 0;
+  for (const TsmMatrixCurvePatch& p : patches)
+    for (double level : p.drive) near += level > highest - 1 ? 1 : 0;
+  return near > 1 ? highest : kTop + 1;
+}
+
+// Per channel the light the rest of the chart foretells for the white
+// patch (the matrix and curves fitted to the patches below each channel's
+// highest level, the white's colour through the matrix's inverse), as a
+// share of the light the fit gives for the white's device value; false
+// when the chart without its highest levels does not fit.
+bool ForetoldWhiteLight(const TsmSession* session, const std::vector<TsmMatrixCurvePatch>& all, const double* drive,
+                        double* foretold) {
+  double highest[3] = {};
+  for (const TsmMatrixCurvePatch& p : all)
+    for (int c = 0; c < 3; ++c) highest[c] = std::max(highest[c], p.drive[c]);
+  std::vector<TsmMatrixCurvePatch> below;
+  for (const TsmMatrixCurvePatch& p : all)
+    if (p.drive[0] < highest[0] - 1 && p.drive[1] < highest[1] - 1 && p.drive[2] < highest[2] - 1) below.push_back(p);
+  TsmMatrixCurves fit;
+  double white[3], inverse[9];
+  if (TsmFitMatrixCurves(below, &fit, nullptr, TsmLevelNoise::kWithNeighbours) != kQsaOk ||
+      CornerXYZ(session->colorWorkingSet, kQsaCornerWhite, white) != kQsaOk ||
+      QsaMatrix3Invert(fit.matrix, inverse) != kQsaOk)
+    return false;
+  for (int c = 0; c < 3; ++c) {
+    const double light = inverse[3 * c] * white[0] + inverse[3 * c + 1] * white[1] + inverse[3 * c + 2] * white[2];
+    const double shown = TsmMatrixCurveResponse(fit, c, drive[c]);
+    if (!(shown > 0)) return false;
+    foretold[c] = light / shown;
+  }
+  return true;
+}
+
 }  // namespace
 
 QsaStatus TsmFitModelCurves(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours,
@@ -482,25 +535,44 @@ QsaStatus TsmFitModelCurves(const TsmSession* session, QsaMeasData* device, QsaM
   return TsmFitInputCurves(device, framed ? framed.get() : colours, method, out);
 }
 
-bool TsmClippedLevel(double level) { return level > kTop - 1; }
-
-bool TsmClippedDrive(const double* drive) {
-  return TsmClippedLevel(drive[0]) || TsmClippedLevel(drive[1]) || TsmClippedLevel(drive[2]);
+bool TsmWhiteClip::Clipped(const double* drive) const {
+  for (int c = 0; c < 3; ++c)
+    if (channel[c] && drive[c] > from[c]) return true;
+  return false;
 }
 
-bool TsmStatedWhiteClipped(const TsmSession* session) {
+TsmWhiteClip TsmStatedWhiteClip(const TsmSession* session) {
+  TsmWhiteClip clip;
   double drive[3];
-  return TsmStatesWhitePatch(session) && TsmStatedWhiteDrive(session, drive) == kQsaOk && TsmClippedDrive(drive);
+  if (!TsmStatesWhitePatch(session) || TsmStatedWhiteDrive(session, drive) != kQsaOk) return clip;
+  const std::vector<TsmMatrixCurvePatch> patches = ChartPatches(session->deviceWorkingSet, session->colorWorkingSet);
+  const double shared = SharedTop(patches);
+  bool below[3], any = false;
+  for (int c = 0; c < 3; ++c) {
+    below[c] = !TopOfRange(drive[c]) && drive[c] > shared - 1;
+    any = any || below[c];
+  }
+  double foretold[3];
+  const bool fitted = any && ForetoldWhiteLight(session, patches, drive, foretold);
+  for (int c = 0; c < 3; ++c) {
+    const bool top = TopOfRange(drive[c]);
+    clip.channel[c] = top || (below[c] && fitted && foretold[c] > kClippedLight);
+    clip.from[c] = (top ? kTop : drive[c]) - 1;
+  }
+  return clip;
 }
+
+bool TsmStatedWhiteClipped(const TsmSession* session) { return TsmStatedWhiteClip(session).Any(); }
 
 QsaStatus TsmModelChart::Take(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours) {
   device_ = device;
   colours_ = colours;
-  if (!TsmStatedWhiteClipped(session)) return kQsaOk;
+  const TsmWhiteClip clip = TsmStatedWhiteClip(session);
+  if (!clip.Any()) return kQsaOk;
   std::vector<int> clipped;
   for (int i = 0; i < QsaMeasDataGetCount(device); ++i) {
     double values[10] = {};
-    if (QsaMeasDataGetPatch(device, i, values) == kQsaOk && TsmClippedDrive(values)) clipped.push_back(i);
+    if (QsaMeasDataGetPatch(device, i, values) == kQsaOk && clip.Clipped(values)) clipped.push_back(i);
   }
   if (clipped.empty()) return kQsaOk;
   keptDevice_.reset(QsaMeasDataDuplicate(device));

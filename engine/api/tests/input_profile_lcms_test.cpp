@@ -593,22 +593,25 @@ cmsCIELab ThroughProfile(cmsHPROFILE profile, cmsUInt32Number intent, const doub
 
 // A camera in front of the scanner's gamma 2.2: each channel's light times
 // the exposure and the channel's gain (a white balance the camera leaves
-// to the profile), clipped at full drive.
+// to the profile), clipped at its top level: full drive, or a level below
+// it where the camera's own encoding tops out (a decoded JPEG's 254).
 struct Camera {
   double exposure;
   double gains[3];
+  double top = 255;
 };
 
 // Whether the camera clips a channel of the patch's scanned values (which
-// it replaces by those it photographs).  A clipped channel reads full drive
-// less the sensor's noise (up to 0.6 of 255), which the scan's noise, before
-// the light was clipped, no longer gives.
+// it replaces by those it photographs).  A clipped channel reads the top
+// level less the sensor's noise (up to 0.6 of 255), which the scan's noise,
+// before the light was clipped, no longer gives.
 bool Photograph(const Camera& camera, Patch* p, Uniform* noise) {
   bool clipped = false;
   for (int c = 0; c < 3; ++c) {
     const double light = std::pow(p->rgb[c] / 255, 2.2) * camera.exposure * camera.gains[c];
-    clipped = clipped || light > 1;
-    p->rgb[c] = light > 1 ? 255 - (*noise)(0, 0.6) : 255 * std::pow(light, 1 / 2.2);
+    const double level = 255 * std::pow(light, 1 / 2.2);
+    clipped = clipped || level > camera.top;
+    p->rgb[c] = level > camera.top ? camera.top - (*noise)(0, 0.6) : level;
   }
   return clipped;
 }
@@ -760,6 +763,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraWhiteCase{"ColorChecker.cie", {1.15, {1, 1, 1}}, 0.1, 0.22},
                       CameraWhiteCase{"ColorChecker.cie", {1.25, {1, 1, 1}}, 0.1, 0.28},
                       CameraWhiteCase{"ColorChecker.cie", {1.4, {1, 1, 1}}, 0.1, 0.25},
+                      CameraWhiteCase{"ColorChecker.cie", {1.25, {1, 1, 1}, 254}, 0.1, 0.26},
                       CameraWhiteCase{"ColorChecker.cie", {0.9, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorChecker.cie", {0.73, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorChecker.cie", {0.5, {1, 1, 1}}, 0.1},
