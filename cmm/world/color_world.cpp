@@ -171,6 +171,13 @@ void PlaceToneCurves(QsaColorWorld* world) {
     if (world->steps[t].kind != kQsaStepPcsConversion) world->steps[t].model.matrixTrc.outerCurves = 1;
 }
 
+// A grey destination's inverse curve runs in the last step's output stage.
+void PlaceGreyCurve(QsaColorWorld* world) {
+  if (world->stepCount <= 0) return;
+  QsaWorldStep& last = world->steps[world->stepCount - 1];
+  if (last.kind == kQsaStepGreyToDevice) last.model.grey.outerCurve = 1;
+}
+
 // Whether the step's model moves the perceptual black of its PCS side
 // between versions 2 and 4 (from the PCS: into version 2; to it: out of it).
 bool AdjustsBlack(const QsaWorldStep& step, bool toPcs) {
@@ -254,6 +261,7 @@ QsaStatus QsaICCInitColorWorld(QsaColorWorld* world, uint32_t a, uint32_t b, int
     ReleaseWorldSteps(world);
   } else {
     PlaceToneCurves(world);
+    PlaceGreyCurve(world);
     PairBlackAdjustments(world);
   }
   return status;
