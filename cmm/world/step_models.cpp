@@ -1,5 +1,8 @@
 #include "cmm/world/step_models.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "cmm/world/color_world.h"
@@ -317,6 +320,24 @@ double LightHanded(const QsaGreyTrcModel& m, double handed) {
   return m.pcs == kQsaSigXYZ ? QsaYFromLightness(100 * handed) / 100 : handed;
 }
 
+// The word of f at every word: f taken at every 16th word and halfway
+// between, the words between drawn on the line where the halfway word
+// lies within a word of it, and each word taken where not (a knee, a
+// jump, the steep start of a gamma).
+template <typename F>
+void SampleRamp(const F& f, uint16_t* ramp) {
+  constexpr uint32_t kSpan = 16;
+  int32_t a = ramp[0] = f(0);
+  for (uint32_t start = 0; start < 65535; start += kSpan) {
+    const uint32_t end = std::min(start + kSpan, 65535u), length = end - start;
+    const int32_t b = ramp[end] = f(end);
+    const bool straight = std::abs(2 * int32_t(f(start + length / 2)) - a - b) <= 2;
+    for (uint32_t w = start + 1; w < end; ++w)
+      ramp[w] = straight ? uint16_t(std::lround(a + double(b - a) * (w - start) / length)) : f(w);
+    a = b;
+  }
+}
+
 }  // namespace
 
 QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
@@ -340,7 +361,7 @@ QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, u
 bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps) {
   const QsaGreyTrcModel& m = step->model.grey;
   if (step->kind != kQsaStepGreyToDevice || !m.outerCurve || flags != kQsaStageOutput) return false;
-  for (uint32_t w = 0; w < 65536; ++w) ramps[w] = GreyInk(m, LightHanded(m, Unit(uint16_t(w))));
+  SampleRamp([&m](uint32_t w) { return GreyInk(m, LightHanded(m, Unit(uint16_t(w)))); }, ramps);
   return true;
 }
 

@@ -67,9 +67,10 @@ struct QsaGreyTrcModel {
   uint32_t pcs;
   QsaCurveSet grey;
   // The inverse curve runs in the output stage instead of the middle one
-  // (to device only): set by the world for its last step, so that a table
-  // transform puts the curve into its output table and its grid
-  // interpolates light, never grey values across a jump of the curve.
+  // (to device only): set by the world for its last step when the curve
+  // has a flat run, so that a table transform puts the curve into its
+  // output table and its grid interpolates light, never grey values
+  // across a jump or a sharp knee of the inverse.
   uint32_t outerCurve;
 };
 
