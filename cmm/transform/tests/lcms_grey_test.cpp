@@ -5,12 +5,13 @@
 // sRGB at 8 and 16 bits, at every intent and at relative colorimetric with
 // black-point compensation.  Every colour the other engine's exact
 // evaluation (doubles, no optimisation) keeps inside the destination is
-// as near to it in ours as in that engine's own transform, plus one code:
-// Lab and RGB codes compared as codes; a grey destination's code by the
-// lightness it shows, one code being the lightness of a code's step at
-// the exact value (a curve that jumps from a flat foot thus shows a
-// colour of the foot on it, not one past the jump).  Our grey counts ink
-// (0 is white), the other engine's light.
+// as near to it in ours as in that engine's own transform, plus one code
+// (at 16 bits the step of an 8-bit code): Lab and RGB codes compared as
+// codes; a grey destination's code also by the lightness it shows, one
+// code being the lightness of a code's step at the exact value (a curve
+// that jumps from a flat foot thus shows a colour of the foot on it, not
+// one past the jump).  Our grey counts ink (0 is white), the other
+// engine's light.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
