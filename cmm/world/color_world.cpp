@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cmm/world/black_point.h"
+#include "cmm/world/icc_curves.h"
 #include "colorlib/adapt/chromatic_adaptation.h"
 #include "colorlib/icc/profile_file.h"
 #include "colorlib/numeric/numeric_kernel.h"
@@ -171,6 +172,30 @@ void PlaceToneCurves(QsaColorWorld* world) {
     if (world->steps[t].kind != kQsaStepPcsConversion) world->steps[t].model.matrixTrc.outerCurves = 1;
 }
 
+// Whether a curve stays flat somewhere below its top (a foot, or a run it
+// jumps up from): its inverse then jumps or turns sharply there, which a
+// grid cannot interpolate.
+bool FlatBelowTop(const QsaCurveSet* curve) {
+  constexpr int kSamples = 1024;
+  const double top = QsaTrcEvaluate(curve, 1);
+  double before = QsaTrcEvaluate(curve, 0);
+  for (int i = 1; i <= kSamples; ++i) {
+    const double y = QsaTrcEvaluate(curve, double(i) / kSamples);
+    if (y == before && y < top) return true;
+    before = y;
+  }
+  return false;
+}
+
+// A grey destination's inverse curve with a flat run runs in the last
+// step's output stage (the others stay in the middle, where a table
+// transform needs no output table for them).
+void PlaceGreyCurve(QsaColorWorld* world) {
+  if (world->stepCount <= 0) return;
+  QsaWorldStep& last = world->steps[world->stepCount - 1];
+  if (last.kind == kQsaStepGreyToDevice && FlatBelowTop(&last.model.grey.grey)) last.model.grey.outerCurve = 1;
+}
+
 // Whether the step's model moves the perceptual black of its PCS side
 // between versions 2 and 4 (from the PCS: into version 2; to it: out of it).
 bool AdjustsBlack(const QsaWorldStep& step, bool toPcs) {
@@ -254,6 +279,7 @@ QsaStatus QsaICCInitColorWorld(QsaColorWorld* world, uint32_t a, uint32_t b, int
     ReleaseWorldSteps(world);
   } else {
     PlaceToneCurves(world);
+    PlaceGreyCurve(world);
     PairBlackAdjustments(world);
   }
   return status;

@@ -1,5 +1,8 @@
 #include "cmm/world/step_models.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "cmm/world/color_world.h"
@@ -298,20 +301,68 @@ QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint
   return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, m.pcs);
 }
 
+namespace {
+
+// The grey word (ink: 0 is white) of a light of a grey step to device.
+uint16_t GreyInk(const QsaGreyTrcModel& m, double light) {
+  const double y = QsaTrcInverse(&m.grey, QsaClamp(light, 0, 1));
+  return uint16_t(QsaClamp(1 - y, 0, 1) * 65535);
+}
+
+// What the middle stage of a grey step to device whose curve runs in the
+// output stage hands on: the light as CIE lightness over 0..1 (an XYZ
+// PCS's Y converted, a Lab PCS's L as it stands), which a grid
+// interpolates evenly from Lab and keeps fine near black.
+double HandedLight(const QsaGreyTrcModel& m, double light) {
+  return m.pcs == kQsaSigXYZ ? QsaLightnessFromY(100 * QsaClamp(light, 0, 1)) / 100 : light;
+}
+double LightHanded(const QsaGreyTrcModel& m, double handed) {
+  return m.pcs == kQsaSigXYZ ? QsaYFromLightness(100 * handed) / 100 : handed;
+}
+
+// The word of f at every word: f taken at every 16th word and halfway
+// between, the words between drawn on the line where the halfway word
+// lies within a word of it, and each word taken where not (a knee, a
+// jump, the steep start of a gamma).
+template <typename F>
+void SampleRamp(const F& f, uint16_t* ramp) {
+  constexpr uint32_t kSpan = 16;
+  int32_t a = ramp[0] = f(0);
+  for (uint32_t start = 0; start < 65535; start += kSpan) {
+    const uint32_t end = std::min(start + kSpan, 65535u), length = end - start;
+    const int32_t b = ramp[end] = f(end);
+    const bool straight = std::abs(2 * int32_t(f(start + length / 2)) - a - b) <= 2;
+    for (uint32_t w = start + 1; w < end; ++w)
+      ramp[w] = straight ? uint16_t(std::lround(a + double(b - a) * (w - start) / length)) : f(w);
+    a = b;
+  }
+}
+
+}  // namespace
+
 QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
                                  uint32_t singleProfile) {
   const QsaGreyTrcModel& m = step->model.grey;
   if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
   if (QsaStageRuns(flags, kQsaStageInput))
     if (QsaStatus s = AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, false, out, m.pcs)) return s;
-  if (!QsaStageRuns(flags, kQsaStageMiddle)) return kQsaOk;
+  const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
+  const bool inverts = m.outerCurve ? QsaStageRuns(flags, kQsaStageOutput) : middle;
   double v;
-  if (m.pcs == kQsaSigLab) v = Unit(out[0]);
+  if (!middle) v = LightHanded(m, Unit(out[0]));
+  else if (m.pcs == kQsaSigLab) v = Unit(out[0]);
   else if (m.pcs == kQsaSigXYZ) v = out[1] * 1.99997 / 65535;
   else return kQsaGreyPcsUnknown;
-  double y = QsaTrcInverse(&m.grey, QsaClamp(v, 0, 1));
-  out[0] = uint16_t(QsaClamp(1 - y, 0, 1) * 65535);
+  if (inverts) out[0] = GreyInk(m, v);
+  else if (middle) out[0] = QsaWordOf(HandedLight(m, v), 0, 1);
   return kQsaOk;
+}
+
+bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps) {
+  const QsaGreyTrcModel& m = step->model.grey;
+  if (step->kind != kQsaStepGreyToDevice || !m.outerCurve || flags != kQsaStageOutput) return false;
+  SampleRamp([&m](uint32_t w) { return GreyInk(m, LightHanded(m, Unit(uint16_t(w)))); }, ramps);
+  return true;
 }
 
 void QsaICCPerceptualBlackXYZ(bool toVersion4, double* xyz) {

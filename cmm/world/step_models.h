@@ -66,6 +66,12 @@ struct QsaGreyTrcModel {
   uint32_t forward;
   uint32_t pcs;
   QsaCurveSet grey;
+  // The inverse curve runs in the output stage instead of the middle one
+  // (to device only): set by the world for its last step when the curve
+  // has a flat run, so that a table transform puts the curve into its
+  // output table and its grid interpolates light, never grey values
+  // across a jump or a sharp knee of the inverse.
+  uint32_t outerCurve;
 };
 
 struct QsaLutModel {
@@ -122,6 +128,9 @@ QsaStatus QsaICCEvalLutColors(const QsaWorldStep* step, uint16_t* words, size_t 
 // QsaICCEvalStep would), for every channel of that side.  False, with
 // nothing written, for stages that are not of that kind.
 bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps);
+// The same for the output stage of a grey step to device whose curve
+// runs there (one channel).
+bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps);
 bool QsaICCLutStageRamps(const QsaWorldStep* step, uint32_t flags, uint32_t singleProfile, uint16_t* ramps);
 
 // Multilinear interpolation of the model's grid at v (0..1 per input).

@@ -5,12 +5,13 @@
 // sRGB at 8 and 16 bits, at every intent and at relative colorimetric with
 // black-point compensation.  Every colour the other engine's exact
 // evaluation (doubles, no optimisation) keeps inside the destination is
-// as near to it in ours as in that engine's own transform, plus one code:
-// Lab and RGB codes compared as codes; a grey destination's code by the
-// lightness it shows, one code being the lightness of a code's step at
-// the exact value (a curve that jumps from a flat foot thus shows a
-// colour of the foot on it, not one past the jump).  Our grey counts ink
-// (0 is white), the other engine's light.
+// as near to it in ours as in that engine's own transform, plus one code
+// (at 16 bits the step of an 8-bit code): Lab and RGB codes compared as
+// codes; a grey destination's code also by the lightness it shows, one
+// code being the lightness of a code's step at the exact value (a curve
+// that jumps from a flat foot thus shows a colour of the foot on it, not
+// one past the jump).  Our grey counts ink (0 is white), the other
+// engine's light.
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -29,10 +30,9 @@
 
 namespace {
 
-// How much further from the exact colour than the other engine's own
-// transform ours may show a colour that is not within its error plus one
-// code, in CIEDE2000 (a neutral's lightness): a difference no one sees.
-constexpr double kUnseen = 0.5;
+// One code of a pixel: an 8-bit code, and for 16-bit pixels, judged
+// beside 8-bit ones, the step of one 8-bit code (257 words).
+double OneCode(double top) { return top == 255 ? 1 : 257; }
 
 struct CurveKind {
   const char* name;
@@ -43,6 +43,9 @@ struct CurveKind {
 cmsToneCurve* Parametric(int type, std::vector<double> parameters) {
   return cmsBuildParametricToneCurve(nullptr, type, parameters.data());
 }
+
+// A flat foot that the curve jumps up from, to L* 27.8 at 0.1.
+cmsToneCurve* FootAndJump() { return Parametric(5, {2.4, 0.9788, 0, 0, 0.1, 0.05, 0}); }
 
 // A gamma of 2 in 1024 entries.
 cmsToneCurve* Sampled() {
@@ -63,17 +66,16 @@ cmsToneCurve* SteepSampled() {
 // The other engine numbers the ICC function types from 1.
 const CurveKind kCurves[] = {
     {"gamma 2.2", [] { return cmsBuildGamma(nullptr, 2.2); }, false},
+    {"type 1, flat foot", [] { return Parametric(2, {2.2, 1.1, -0.1}); }, false},
     {"type 2, raised black", [] { return Parametric(3, {2.2, 0.94086, 0.05, 0.02}); }, true},
     {"type 3, sRGB's", [] { return Parametric(4, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045}); }, false},
     {"type 4, raised black", [] { return Parametric(5, {2.2, 0.9, 0.1, 0.15, 0.1, 0, 0.01}); }, true},
     {"sampled", Sampled, false},
+    {"type 4, flat foot and jump", FootAndJump, false},
     {"sampled, steep", SteepSampled, false},
     {"type 3, flat foot and jump at 0.2", [] { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.2}); }, false},
     {"type 3, flat foot and jump at 0.5", [] { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.5}); }, false},
 };
-
-// A flat foot that the curve jumps up from, to L* 27.8 at 0.1.
-cmsToneCurve* FootAndJump() { return Parametric(5, {2.4, 0.9788, 0, 0, 0.1, 0.05, 0}); }
 
 struct ClassKind {
   const char* name;
@@ -253,7 +255,8 @@ void JudgeGreyOut(const Engines& e, const std::vector<double>& exact, const std:
   std::vector<double> values(5 * n);
   for (size_t i = 0; i < n; ++i) {
     const double x = exact[i];
-    const double at[5] = {x, x - 1 / top, x + 1 / top, (top - ours[i]) / top, theirs[i] / top};
+    const double code = OneCode(top) / top;
+    const double at[5] = {x, x - code, x + code, (top - ours[i]) / top, theirs[i] / top};
     std::copy(at, at + 5, values.begin() + std::ptrdiff_t(5 * i));
   }
   const std::vector<double> light = grey.Of(values);
@@ -264,8 +267,8 @@ void JudgeGreyOut(const Engines& e, const std::vector<double>& exact, const std:
     const double step = std::max(std::fabs(l[1] - l[0]), std::fabs(l[2] - l[0]));
     const double mine = std::fabs(l[3] - l[0]), other = std::fabs(l[4] - l[0]);
     const double codes = std::fabs(top - ours[i] - exact[i] * top), theirCodes = std::fabs(theirs[i] - exact[i] * top);
-    if (mine <= other + step + kUnseen || codes <= theirCodes + 1) continue;
-    o->excess = std::max(o->excess, codes - theirCodes - 1);
+    if (mine <= other + step || codes <= theirCodes + OneCode(top)) continue;
+    o->excess = std::max(o->excess, codes - theirCodes - OneCode(top));
     if (o->missed++ == 0) {
       char text[96];
       std::snprintf(text, sizeof text, "%.5f (L* %.2f; ours L* %.2f, theirs L* %.2f)", exact[i], l[0], l[3], l[4]);
@@ -274,36 +277,9 @@ void JudgeGreyOut(const Engines& e, const std::vector<double>& exact, const std:
   }
 }
 
-// The CIELAB colours of Lab or RGB values of a destination (RGB over
-// 0..1, Lab as it stands), as the other engine shows them.
-std::vector<cmsCIELab> ShownLab(const Engines& e, const std::vector<double>& values) {
-  std::vector<cmsCIELab> lab(values.size() / 3);
-  if (e.to == kQsaSigLab) {
-    for (size_t i = 0; i < lab.size(); ++i) lab[i] = {values[3 * i], values[3 * i + 1], values[3 * i + 2]};
-    return lab;
-  }
-  cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
-  cmsHTRANSFORM t = cmsCreateTransform(e.pair.theirs[1], TYPE_RGB_DBL, labProfile, TYPE_Lab_DBL,
-                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
-  cmsDoTransform(t, values.data(), lab.data(), cmsUInt32Number(lab.size()));
-  cmsDeleteTransform(t);
-  cmsCloseProfile(labProfile);
-  return lab;
-}
-
-// The values of codes of a Lab or RGB destination.
-std::vector<double> CodeValues(uint32_t space, const std::vector<int>& codes, double top) {
-  std::vector<double> values(codes.size());
-  for (size_t i = 0; i < codes.size(); ++i)
-    values[i] = space == kQsaSigLab ? ExactValue(space, int(i % 3), codes[i], top) : codes[i] / top;
-  return values;
-}
-
-// A Lab or RGB destination: code by code, or by the colour shown.
+// A Lab or RGB destination: code by code.
 void JudgeCodesOut(const Engines& e, const std::vector<double>& exact, const std::vector<int>& in, size_t inChannels,
                    const std::vector<int>& ours, const std::vector<int>& theirs, double top, Outcome* o) {
-  const std::vector<cmsCIELab> asked = ShownLab(e, exact), mine = ShownLab(e, CodeValues(e.to, ours, top)),
-                               other = ShownLab(e, CodeValues(e.to, theirs, top));
   for (size_t i = 0; i < exact.size() / 3; ++i) {
     double codes[3];
     bool inside = true;
@@ -312,9 +288,9 @@ void JudgeCodesOut(const Engines& e, const std::vector<double>& exact, const std
     ++o->judged;
     double beyond = 0;
     for (size_t c = 0; c < 3; ++c)
-      beyond = std::max(beyond, std::fabs(ours[3 * i + c] - codes[c]) - std::fabs(theirs[3 * i + c] - codes[c]) - 1);
-    const double further = cmsCIE2000DeltaE(&asked[i], &mine[i], 1, 1, 1) - cmsCIE2000DeltaE(&asked[i], &other[i], 1, 1, 1);
-    if (beyond <= 1e-6 || further <= kUnseen) continue;
+      beyond = std::max(beyond, std::fabs(ours[3 * i + c] - codes[c]) - std::fabs(theirs[3 * i + c] - codes[c]) -
+                                    OneCode(top));
+    if (beyond <= 1e-6) continue;
     o->excess = std::max(o->excess, beyond);
     if (o->missed++ == 0) {
       char text[96];
@@ -360,16 +336,33 @@ Outcome Judge(const GreyCase& c) {
 
 }  // namespace
 
-// Relative and absolute colorimetric, and relative with black-point
-// compensation, which takes a scanner's black from its dark end (full
-// ink; before, from no ink: every grey but white came out black).  A
-// display profile has no black point here, where the other engine
-// compensates its raised black too: those are left out.
+// Where the other engine works otherwise by design, left out: it
+// compensates black points at perceptual and saturation into its
+// version 4 profiles (its Lab and sRGB, and a version 4 grey), so that a
+// raised black goes to 0, where ours compensates at relative
+// colorimetric with compensation only; ours moves a version 2 profile's
+// perceptual black to the version 4 one when it meets a version 4
+// profile (sRGB here), which that engine leaves where it is; and a
+// display profile has no black point in ours to compensate.
+bool DepartsByDesign(const ClassKind& k, const CurveKind& curve, double version, bool intoGrey, bool srgb,
+                     int16_t intent) {
+  const bool pictorial = intent == kQsaIntentPerceptual || intent == kQsaIntentSaturation;
+  if (pictorial && curve.raisedBlack && !(intoGrey && version < 4)) return true;
+  if (intent == kQsaIntentPerceptual && version < 4 && srgb) return true;
+  return intent == kQsaIntentRelativeBpc && curve.raisedBlack && k.signature == cmsSigDisplayClass;
+}
+
+// Every intent; at relative colorimetric with black-point compensation a
+// scanner's black comes from its dark end (full ink; before, from no
+// ink: every grey but white came out black).
 TEST(LcmsGreyProfiles, EveryClassAndCurveToAndFromLabAndRgbAsExactAsTheOtherEngine) {
   cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
   const std::string srgb = Saved(srgbProfile, "qsa_grey_test_srgb.icc");
   std::vector<GreyCase> cases;
   std::vector<std::string> made;
+  size_t departures = 0;
+  const int16_t intents[] = {kQsaIntentPerceptual, kQsaIntentRelative, kQsaIntentSaturation, kQsaIntentAbsolute,
+                             kQsaIntentRelativeBpc};
   for (const ClassKind& k : kClasses)
     for (const CurveKind& curve : kCurves)
       for (double version : {2.1, 4.3}) {
@@ -380,8 +373,11 @@ TEST(LcmsGreyProfiles, EveryClassAndCurveToAndFromLabAndRgbAsExactAsTheOtherEngi
         const char* endNames[] = {" -> Lab", "Lab -> ", " -> sRGB", "sRGB -> "};
         for (size_t end = 0; end < std::size(ends); ++end)
           for (bool sixteen : {false, true})
-            for (int16_t intent : {kQsaIntentRelative, kQsaIntentAbsolute, kQsaIntentRelativeBpc}) {
-              if (intent == kQsaIntentRelativeBpc && curve.raisedBlack && k.signature == cmsSigDisplayClass) continue;
+            for (int16_t intent : intents) {
+              if (DepartsByDesign(k, curve, version, end % 2 == 1, end >= 2, intent)) {
+                ++departures;
+                continue;
+              }
               const std::string title = end % 2 ? endNames[end] + name : name + endNames[end];
               cases.push_back({title, ends[end].first, ends[end].second, sixteen, intent});
             }
@@ -397,21 +393,30 @@ TEST(LcmsGreyProfiles, EveryClassAndCurveToAndFromLabAndRgbAsExactAsTheOtherEngi
                                                   std::to_string(o.excess) + " codes, first " + o.first
                                             : o.trouble);
   }
-  std::printf("%zu grey conversions, %zu failed\n", cases.size(), failed);
+  std::printf("%zu grey conversions, %zu failed; %zu left out where the engines differ by design\n", cases.size(),
+              failed, departures);
   for (const std::string& path : made) std::filesystem::remove(path);
   std::filesystem::remove(srgb);
 }
 
-// Lab neutrals of L* 0 to 24 into a version 4 grey profile whose curve
-// jumps from a flat foot at 0 to L* 27.8: each stays on the foot (shows
-// L* 0), as the other engine keeps it; before, L* 3 and up came out past
-// the jump.  8 and 16 bits, every class.
+// Lab neutrals of every L* code below the jump of a version 4 grey
+// profile's curve from a flat foot at 0 to L* 27.8 (at 0.1): each stays on
+// the foot (shows L* 0), as the other engine keeps it; before, L* 3 and
+// up came out past the jump, and with the curve's inverse in the table's
+// grid, which interpolated grey values across the jump, L* 25 and up.
+// 8 and 16 bits, every class.
 TEST(LcmsGreyProfiles, LightsBelowAJumpFromAFlatFootStayOnTheFoot) {
   for (const ClassKind& k : kClasses) {
     const std::string grey = GreyProfile(k, FootAndJump(), 4.3, "jump");
     QsaLcmsPair pair(nullptr, grey.c_str());
     ASSERT_TRUE(pair.ok);
     const GreyLightness shown(pair.theirs[1]);
+    double foot = 0, past = 0.2;  // lights on the foot and past the jump
+    for (int i = 0; i < 40; ++i) (shown.Of({(foot + past) / 2})[0] > 0.01 ? past : foot) = (foot + past) / 2;
+    // Lights below the jump by more than the 16-bit XYZ words between
+    // the steps resolve (0.003 L* there).
+    const double jump = shown.Of({past})[0] - 0.01;
+    ASSERT_GT(jump, 27.5);
     for (bool sixteen : {false, true}) {
       const double top = sixteen ? 65535 : 255;
       QsaTransform* t = nullptr;
@@ -419,10 +424,9 @@ TEST(LcmsGreyProfiles, LightsBelowAJumpFromAFlatFootStayOnTheFoot) {
       ASSERT_EQ(QsaICCCreateTransform(kQsaSigLab, kQsaSigGray, 1, pair.ours, intents,
                                       sixteen ? kQsaFormatSixteenBit : 0, &t),
                 0);
+      const double neutral = sixteen ? 32896 : 128;
       std::vector<int> in;
-      for (int l = 0; l <= 24; ++l)
-        for (double v : {l * top / 100, top / 2 + (sixteen ? 128 : 0), top / 2 + (sixteen ? 128 : 0)})
-          in.push_back(int(std::lround(v)));
+      for (int l = 0; l * 100 / top < jump; ++l) in.insert(in.end(), {l, int(neutral), int(neutral)});
       const auto convert = [&](const auto* a, auto* b, size_t n) {
         ASSERT_EQ(QsaICCApplyTransform(t, int32_t(n), a, b, 0, 0, nullptr), 0);
       };
@@ -432,8 +436,8 @@ TEST(LcmsGreyProfiles, LightsBelowAJumpFromAFlatFootStayOnTheFoot) {
       for (size_t i = 0; i < ours.size(); ++i) light[i] = (top - ours[i]) / top;
       const std::vector<double> lightness = shown.Of(light);
       for (size_t i = 0; i < ours.size(); ++i)
-        EXPECT_LT(lightness[i], 0.01) << k.name << (sixteen ? " 16-bit" : " 8-bit") << " L* " << i << ": ours "
-                                      << ours[i];
+        EXPECT_LT(lightness[i], 0.01) << k.name << (sixteen ? " 16-bit" : " 8-bit") << " L* " << in[3 * i] * 100 / top
+                                      << ": ours " << ours[i];
       QsaICCDisposeTransform(t);
     }
     std::filesystem::remove(grey);
