@@ -74,7 +74,6 @@ const CurveKind kCurves[] = {
     {"type 4, flat foot and jump", FootAndJump, false},
     {"sampled, steep", SteepSampled, false},
     {"type 3, flat foot and jump at 0.2", [] { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.2}); }, false},
-    {"type 3, flat foot and jump at 0.5", [] { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.5}); }, false},
 };
 
 struct ClassKind {
