@@ -68,9 +68,22 @@ uint16_t WordAt(const uint8_t* pixel, int c) {
 // Pixels on which the mean error of an 8-bit table is measured.
 constexpr size_t kBiasSamples = 4096;
 
+// How far (in words) a table may lie from the chain where the chain is
+// smooth over a grid cell: sixteen codes.  Tables of ordinary profiles lie
+// within eight; a cell across a jump of the chain, or across a curve too
+// steep for the grid, misses it by tens of codes, which no shift of the
+// whole table serves.
+constexpr int32_t kSmoothError = 16 * 257;
+
+// The largest shift (in words) taken out: under half a code, so a word
+// that lies on a code (a flat foot's end before a jump) keeps its code,
+// and no code moves by more than one.
+constexpr double kLargestShift = 128;
+
 // The mean amount by which the table's output words (ramps: the 16-bit
 // output tables) lie above the chain's, channel by channel, on a fixed
-// spread of 8-bit pixels; samples whose table word is at either end of the
+// spread of 8-bit pixels where the chain is smooth (kSmoothError), held
+// within kLargestShift; samples whose table word is at either end of the
 // range are left out.  False when the chain fails on one of them.
 bool TableBias(const QsaLutTransform* lut, const QsaColorWorld* world, const uint16_t* ramps, double* bias) {
   const int32_t in = lut->inputChannels, out = std::min<int32_t>(lut->outputChannels, kQsaMaxChannels);
@@ -92,12 +105,14 @@ bool TableBias(const QsaLutTransform* lut, const QsaColorWorld* world, const uin
     QsaLutInterpolate(lut, &pixels[k * size_t(in)], grid);
     for (int32_t o = 0; o < out; ++o) {
       const int32_t table = ramps[size_t(o) * 65536 + grid[o]];
-      if (table == 0 || table == 65535) continue;
-      sum[o] += table - int32_t(exact[k * kQsaMaxChannels + size_t(o)]);
+      const int32_t error = table - int32_t(exact[k * kQsaMaxChannels + size_t(o)]);
+      if (table == 0 || table == 65535 || std::abs(error) > kSmoothError) continue;
+      sum[o] += error;
       ++count[o];
     }
   }
-  for (int32_t o = 0; o < lut->outputChannels; ++o) bias[o] = o < out && count[o] ? sum[o] / count[o] : 0;
+  for (int32_t o = 0; o < lut->outputChannels; ++o)
+    bias[o] = o < out && count[o] ? std::clamp(sum[o] / count[o], -kLargestShift, kLargestShift) : 0;
   return true;
 }
 

@@ -54,6 +54,15 @@ cmsToneCurve* Sampled() {
   return cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(table.size()), table.data());
 }
 
+// A curve too steep for a grid in Lab: 256 entries, black up to 0.9, then
+// straight to white.
+cmsToneCurve* SteepSampled() {
+  std::vector<cmsUInt16Number> table(256);
+  for (size_t i = 0; i < table.size(); ++i)
+    table[i] = cmsUInt16Number(std::lround(65535 * std::max(0.0, (i / 255.0 - 0.9) / 0.1)));
+  return cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(table.size()), table.data());
+}
+
 // The other engine numbers the ICC function types from 1.
 const CurveKind kCurves[] = {
     {"gamma 2.2", [] { return cmsBuildGamma(nullptr, 2.2); }, false},
@@ -63,6 +72,8 @@ const CurveKind kCurves[] = {
     {"type 4, raised black", [] { return Parametric(5, {2.2, 0.9, 0.1, 0.15, 0.1, 0, 0.01}); }, true},
     {"sampled", Sampled, false},
     {"type 4, flat foot and jump", FootAndJump, false},
+    {"sampled, steep", SteepSampled, false},
+    {"type 3, flat foot and jump at 0.2", [] { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.2}); }, false},
 };
 
 struct ClassKind {
