@@ -574,6 +574,27 @@ uintptr_t XWindowOf(HWND window) {
 }
 }  // namespace
 
+// A request to a hand outside Wine: the line written whole into
+// NAME.part, then renamed NAME.wanted, which the hand watches for.  The
+// rename is tried again while the file system refuses it for a moment (as
+// on a busy computer); its error is told if it never takes.
+bool Driver::AskOutside(const std::string& folder, const std::string& name, const std::string& line,
+                        const std::string& what) {
+  const std::string part = folder + "\\" + name + ".part", wanted = folder + "\\" + name + ".wanted";
+  FILE* file = std::fopen(part.c_str(), "w");
+  if (!file) return Fail("cannot ask for " + what + " (" + part + ")");
+  std::fputs(line.c_str(), file);
+  std::fclose(file);
+  DWORD refused = 0;
+  const auto asked = [&] {
+    if (MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    refused = GetLastError();
+    return false;
+  };
+  if (WaitUntil(asked, 30000)) return true;
+  return Fail("cannot ask for " + what + " (" + wanted + ", error " + std::to_string(refused) + ")");
+}
+
 bool Driver::TypeKeys(HWND window, const std::vector<WORD>& keys, const std::string& what) {
   const char* folder = std::getenv("VXPILOT_ROAD_KEYS");
   if (!folder || !*folder) return PressKeys(window, keys, what);
@@ -582,16 +603,10 @@ bool Driver::TypeKeys(HWND window, const std::vector<WORD>& keys, const std::str
     if (KeyName(key).empty()) return Fail("no name on the screen's keyboard for a key of " + what);
     line += KeyName(key) + " ";
   }
-  const std::string part = std::string(folder) + "\\keys.part", wanted = std::string(folder) + "\\keys.wanted",
-                    pressed = std::string(folder) + "\\keys.pressed", elsewhere = std::string(folder) + "\\keys.elsewhere";
+  const std::string pressed = std::string(folder) + "\\keys.pressed", elsewhere = std::string(folder) + "\\keys.elsewhere";
   DeleteFileA(pressed.c_str());
   DeleteFileA(elsewhere.c_str());
-  FILE* file = std::fopen(part.c_str(), "w");
-  if (!file) return Fail("cannot ask the screen's keyboard for " + what + " (" + part + ")");
-  std::fputs(line.c_str(), file);
-  std::fclose(file);
-  if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return Fail("cannot ask the screen's keyboard for " + what + " (" + wanted + ")");
+  if (!AskOutside(folder, "keys", line, "the screen's keyboard for " + what)) return false;
   if (!WaitFor([&] { return FileExists(pressed) || FileExists(elsewhere); }, 60,
                what + " pressed on the screen's keyboard"))
     return false;
@@ -610,15 +625,9 @@ bool Driver::TypeKeys(HWND window, const std::vector<WORD>& keys, const std::str
 bool Driver::DestroyOnScreen(HWND window) {
   const char* folder = std::getenv("VXPILOT_ROAD_DESTROY");
   if (!folder || !*folder) return Fail("no hand outside Wine to destroy an X window (VXPILOT_ROAD_DESTROY)");
-  const std::string part = std::string(folder) + "\\destroy.part", wanted = std::string(folder) + "\\destroy.wanted",
-                    done = std::string(folder) + "\\destroy.done";
+  const std::string done = std::string(folder) + "\\destroy.done";
   DeleteFileA(done.c_str());
-  FILE* file = std::fopen(part.c_str(), "w");
-  if (!file) return Fail("cannot ask for the X window to be destroyed (" + part + ")");
-  std::fputs(std::to_string(XWindowOf(window)).c_str(), file);
-  std::fclose(file);
-  if (!MoveFileExA(part.c_str(), wanted.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return Fail("cannot ask for the X window to be destroyed (" + wanted + ")");
+  if (!AskOutside(folder, "destroy", std::to_string(XWindowOf(window)), "the X window to be destroyed")) return false;
   if (!WaitFor([&] { return FileExists(done); }, 60, "the X window destroyed from outside")) return false;
   char told[32] = {};
   if (FILE* outcome = std::fopen(done.c_str(), "r")) {

@@ -288,6 +288,10 @@ class Driver {
   bool Drag(HWND window, POINT at, const DragShown& shown);
 
  private:
+  // LINE handed to a hand outside Wine in FOLDER's NAME.wanted (written
+  // whole first); false with a failure naming WHAT when it cannot be.
+  bool AskOutside(const std::string& folder, const std::string& name, const std::string& line,
+                  const std::string& what);
   // The cursor put at the screen point until every program reads it there
   // (the window's thread handles the round trips meanwhile); false with a
   // failure after 30 s.
