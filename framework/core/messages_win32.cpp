@@ -253,7 +253,7 @@ QsaStatus QsaShowPlatformMessageBox(const char* text, const char* caption, int32
   const BoxOpening opening(window, Buttons(type)[defaultPlace]);
   const std::wstring shown = WithLongWordsBroken(Wide(text), window), title = Wide(caption);
   const QsaNestedLoop boxLoop;
-  const QsaKeyboardComesBack keyboard;
+  const QsaKeyboardComesBack keyboard(window);
   QsaNoteWindowInFront();
   return Answer(MessageBoxW(window, shown.c_str(), caption ? title.c_str() : nullptr, flags), type, defaultPlace);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/core/status.h"
 
@@ -48,15 +49,21 @@ void QsaNoteWindowInFront();
 // still shows and takes input and the program still has the keyboard: the
 // system hands it to the box's owner instead (the screen's cover, whose
 // indicator may have had it), and a window manager to a window it chooses.
+// Meanwhile the thread's other windows that showed and took input take
+// none, as under a box of the whole task (the box holds its owner
+// itself): a word of the window system that comes late (the keyboard
+// given to the indicator as an earlier box went) cannot hand them the
+// keyboard from the box, and the window system hands it to the box.
 class QsaKeyboardComesBack {
  public:
-  QsaKeyboardComesBack();
+  explicit QsaKeyboardComesBack(HWND owner);
   ~QsaKeyboardComesBack();
   QsaKeyboardComesBack(const QsaKeyboardComesBack&) = delete;
   QsaKeyboardComesBack& operator=(const QsaKeyboardComesBack&) = delete;
 
  private:
   HWND window_;
+  std::vector<HWND> held_;
 };
 int QsaResetScreenSaverTimer();
 

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "framework/core/memory.h"
 #include "framework/core/platform_services.h"
 #include "framework/core/system_services.h"
@@ -112,9 +114,21 @@ QsaNestedLoop::~QsaNestedLoop() { --gNestedLoops; }
 uint32_t QsaWindowsInFrontSoFar() { return gWindowsInFront; }
 void QsaNoteWindowInFront() { ++gWindowsInFront; }
 
-QsaKeyboardComesBack::QsaKeyboardComesBack() : window_(GetActiveWindow()) {}
+QsaKeyboardComesBack::QsaKeyboardComesBack(HWND owner) : window_(GetActiveWindow()) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM held) {
+        if (IsWindowVisible(window) && IsWindowEnabled(window)) reinterpret_cast<std::vector<HWND>*>(held)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&held_));
+  held_.erase(std::remove(held_.begin(), held_.end(), owner), held_.end());
+  for (HWND window : held_) EnableWindow(window, FALSE);
+}
 
 QsaKeyboardComesBack::~QsaKeyboardComesBack() {
+  for (HWND window : held_)
+    if (IsWindow(window)) EnableWindow(window, TRUE);
   const HWND active = GetActiveWindow();
   if (!active || active == window_ || !IsWindow(window_) || !IsWindowVisible(window_) || !IsWindowEnabled(window_))
     return;

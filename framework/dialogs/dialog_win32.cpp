@@ -152,7 +152,7 @@ QsaStatus TDialog::CreateFromTemplate(int16_t dialogId, HWND parent, bool modal)
     owner = QsaBoxOwner(owner);
     visible_ = 1;
     const QsaNestedLoop dialogLoop;
-    const QsaKeyboardComesBack keyboard;
+    const QsaKeyboardComesBack keyboard(owner);
     QsaNoteWindowInFront();
     INT_PTR result = DialogBoxIndirectParamA(module, dialogTemplate, owner, StaticDialogProc, LPARAM(this));
     return QsaStatus(result);

@@ -8,6 +8,7 @@
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/core/vx_clock.h"
 #include "wizard/core/vx_device.h"
+#include "wizard/core/vx_screen_look_win32.h"
 
 namespace {
 
@@ -232,8 +233,23 @@ void TVxPositioningDlg::SelectDisc(QsaPoint centre, int32_t radius) {
 void TVxPositioningDlg::ShowPlainColour(QsaRGB color, uint32_t wait) {
   control_.ShowColor(color);
   control_.DrawNow();
+  WaitUntilOnScreen(color);
   MarkShown();
   WaitForScreen(wait);
+}
+
+// A screen never seen to show a colour drawn (one that cannot be read
+// back) is no longer waited for.
+void TVxPositioningDlg::WaitUntilOnScreen(QsaRGB color) {
+  constexpr uint32_t kReachScreenWait = 3000;
+  if (!screenReadBack_ || !GetHWND() || !::IsWindowVisible(GetHWND())) return;
+  QsaRect item{};
+  GetItemRect(controlItem_, &item);
+  QsaPoint corner{item.top, item.left};
+  ClientToScreen(&corner);
+  const RECT onScreen{corner.h, corner.v, corner.h + (item.right - item.left), corner.v + (item.bottom - item.top)};
+  GdiFlush();
+  screenReadBack_ = VxScreenShowsSoon(VxLookPoints(onScreen), color, kReachScreenWait);
 }
 
 void TVxPositioningDlg::MarkShown() {

@@ -124,8 +124,11 @@ class TVxPositioningDlg : public TDialog {
 
  private:
   QsaStatus LearnNextColour();
-  // The colour drawn over the control, then the milliseconds waited.
+  // The colour drawn over the control; once the screen shows it there (on
+  // a busy system the drawing reaches the screen late), the milliseconds
+  // waited.
   void ShowPlainColour(QsaRGB color, uint32_t wait);
+  void WaitUntilOnScreen(QsaRGB color);
   void WaitForScreen(uint32_t wait);
   void MarkShown();
   // Whether what the control shows has settled since it was shown; once a
@@ -145,4 +148,5 @@ class TVxPositioningDlg : public TDialog {
   bool colourShown_ = false;
   uint32_t shownAt_ = 0;  // when it was shown (VxTickCount)
   uint32_t shownMark_ = 0;  // QsaWindowsInFrontSoFar then
+  bool screenReadBack_ = true;  // the screen was seen to show a colour drawn
 };

@@ -13,39 +13,19 @@
 #include "framework/core/window_services.h"
 #include "framework/platform/cursors.h"
 #include "wizard/core/vx_multi_screen_handler.h"
+#include "wizard/core/vx_screen_look_win32.h"
 #include "wizard/core/vx_tarvik_device.h"
 #include "wizard/monitor/vx_monitor_indicator_dlg_win32.h"
 
 namespace {
 
-// Waits until done() holds or the time is up, looking at the message
-// queue every step meanwhile (nothing is dispatched): some systems keep a
-// window's drawing until the thread has looked at its messages for a while.
-// Whether done() held.
-bool LookAtMessagesUntil(uint32_t milliseconds, uint32_t step, const std::function<bool()>& done) {
-  const DWORD end = GetTickCount() + milliseconds;
-  for (;;) {
-    if (done()) return true;
-    if (int32_t(end - GetTickCount()) <= 0) return false;
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    Sleep(step);
-  }
-}
-
 void SleepForPatch(uint32_t milliseconds) {
-  LookAtMessagesUntil(milliseconds, 10, [] { return false; });
+  VxLookAtMessagesUntil(milliseconds, 10, [] { return false; });
 }
 VxPatchWait patchWait = SleepForPatch;
 
 // How long a painted patch may take to reach the screen.
 constexpr uint32_t kReachScreenWait = 3000;
-
-bool Shows(HDC screen, POINT point, QsaRGB colour) {
-  const COLORREF pixel = GetPixel(screen, point.x, point.y);
-  return pixel != CLR_INVALID && std::abs(GetRValue(pixel) - colour.red) <= 2 &&
-         std::abs(GetGValue(pixel) - colour.green) <= 2 && std::abs(GetBValue(pixel) - colour.blue) <= 2;
-}
 
 constexpr uint32_t kFieldFlags = 0x805;
 constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
@@ -81,10 +61,8 @@ void VxShowOverScreen(TDialog* window) {
 
 namespace {
 
-// The dialog still exists (looked up in the object list).
-bool Exists(TDialog* window) { return window && QsaFindObject(window); }
 // Its window, else null.
-HWND LiveWindow(TDialog* window) { return Exists(window) ? window->GetHWND() : nullptr; }
+HWND LiveWindow(TDialog* window) { return VxWindowAlive(window) ? window->GetHWND() : nullptr; }
 
 bool AmongWindows(const std::vector<HWND>& windows, HWND window) {
   return std::find(windows.begin(), windows.end(), window) != windows.end();
@@ -160,7 +138,7 @@ void VxHideOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
 void VxCloseOverScreen(TDialog* page, std::initializer_list<TDialog*> windows) {
   VxHideOverScreen(page, windows);
   for (TDialog* window : windows)
-    if (Exists(window)) window->Close();
+    if (VxWindowAlive(window)) window->Close();
 }
 
 bool VxUserClosesOverScreen(TDialog* window, UINT message, WPARAM wParam) {
@@ -221,6 +199,8 @@ bool VxOverScreenGone(std::initializer_list<TDialog*> windows) {
   }
   return false;
 }
+
+bool VxWindowAlive(TDialog* window) { return window && QsaFindObject(window); }
 
 bool VxBoxOverScreen(TDialog* window) {
   const HWND handle = LiveWindow(window);
@@ -420,22 +400,9 @@ void TVxMonitorColorFieldPage::ShowPatch(QsaRGB colour, int32_t milliseconds, co
 // starts with) shows nothing to wait for.
 void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& rect) {
   if (!screenReadBack_ || !IsWindowVisible(GetHWND()) || rect.right <= rect.left || rect.bottom <= rect.top) return;
-  const int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
-  const int32_t along[][2] = {{2, 2}, {1, 1}, {3, 1}, {1, 3}, {3, 3}};  // quarters of the width and height
-  POINT points[5];
-  for (int i = 0; i < 5; ++i) {
-    const QsaPoint p =
-        ClientToScreen(QsaPoint{int16_t(rect.top + h * along[i][1] / 4), int16_t(rect.left + w * along[i][0] / 4)});
-    points[i] = POINT{p.h, p.v};
-  }
-  HDC screen = GetDC(nullptr);
-  if (!screen) return;
-  screenReadBack_ = LookAtMessagesUntil(kReachScreenWait, 5, [&] {
-    for (const POINT& point : points)
-      if (Shows(screen, point, colour)) return true;
-    return false;
-  });
-  ReleaseDC(nullptr, screen);
+  const QsaPoint corner = ClientToScreen(QsaPoint{rect.top, rect.left});
+  const RECT onScreen{corner.h, corner.v, corner.h + (rect.right - rect.left), corner.v + (rect.bottom - rect.top)};
+  screenReadBack_ = VxScreenShowsSoon(VxLookPoints(onScreen), colour, kReachScreenWait);
 }
 
 // A box, dialog or menu of the program that came in front since the patch

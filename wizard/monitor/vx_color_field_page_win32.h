@@ -149,6 +149,8 @@ bool VxKeepOwnedInFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // box or the menu may cover the patch the instrument reads, and the menu
 // takes its keys and clicks at once, not after each reading.
 bool VxBoxOverScreen(TDialog* window);
+// The dialog still exists (looked up in the object list); false for null.
+bool VxWindowAlive(TDialog* window);
 // One of the windows over the screen that show (null ones and those gone
 // passed over) is seen nowhere any more: another program destroyed its
 // window on the screen (QsaWindowShowsNowhere).  The work shown there ends

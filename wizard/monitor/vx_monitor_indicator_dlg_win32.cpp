@@ -23,7 +23,7 @@ constexpr char kPositionKey[] = "Position";
 
 enum : int32_t {
   kTextStop = 90006,
-  kTextMeasuring = 90018,
+  kTextIndicatorTitle = 90018,
   kTextPositioning = 90429,
   kTextUsePosition = 90433,
   kTextRgbTitle = 90452,
@@ -195,7 +195,7 @@ QsaStatus TVxMonitorIndicatorDlg::LayOutKind() {
 }
 
 void TVxMonitorIndicatorDlg::LayOutMeasuring() {
-  texts_[kTitleItem].SetText(QsaGetString(kTextMeasuring), 1);
+  texts_[kTitleItem].SetText(QsaGetString(kTextIndicatorTitle), 1);
   const QsaRect bar = Rect(28, 75, 203, 89);
   SetItemRect(kProgressItem, &bar);
   progress_.Attach(this, kProgressItem);

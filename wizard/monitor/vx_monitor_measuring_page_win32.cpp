@@ -43,7 +43,6 @@ constexpr int32_t kTextMeasuring = 90541, kTextNoPosition = 90050, kTextBadCalib
 bool Projector(const TVxMonitorWizardData* data) { return data->kind == kVxProjectorKind; }
 
 // The window still exists (looked up in the object list).
-bool Alive(TDialog* window) { return window && QsaFindObject(window); }
 
 // A box's text, followed by what the monitor did not get back.
 std::string WithNote(int32_t text, const std::string& note) {
@@ -240,7 +239,7 @@ bool TVxMonitorMeasuringPage::StoppedAsWindowGone() {
 // field: it may cover the patch.
 QsaStatus TVxMonitorMeasuringPage::OnTimer(TQsaEvent* event) {
   if (StoppedAsWindowGone()) return kQsaOk;
-  if (VxBoxOverScreen(Alive(patchWindow_) ? patchWindow_ : nullptr)) return kQsaOk;
+  if (VxBoxOverScreen(VxWindowAlive(patchWindow_) ? patchWindow_ : nullptr)) return kQsaOk;
   return TVxMonitorWizardPage::OnTimer(event);
 }
 
@@ -303,7 +302,7 @@ QsaStatus TVxMonitorMeasuringPage::MeasureRequestedColor(TVxCalibratorMeasureReq
     QsaResetScreenSaverTimer();
     QsaStatus status = device->TriggerMeasurement();
     if (status == kQsaOk) status = device->ReadColor(kQsaSigXYZ, request->xyz);
-    if (status != kQsaOk || !CoveredSinceShown() || !Alive(patchWindow_) || !IsWindowVisible(patchWindow_->GetHWND()))
+    if (status != kQsaOk || !CoveredSinceShown() || !VxWindowAlive(patchWindow_) || !IsWindowVisible(patchWindow_->GetHWND()))
       return status;
   }
 }
@@ -311,17 +310,17 @@ QsaStatus TVxMonitorMeasuringPage::MeasureRequestedColor(TVxCalibratorMeasureReq
 void TVxMonitorMeasuringPage::ShowColour(QsaRGB colour) {
   shownColour_ = colour;
   shownMark_ = QsaWindowsInFrontSoFar();
-  if (Alive(patchWindow_)) QsaSendCommand(patchWindow_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&colour));
+  if (VxWindowAlive(patchWindow_)) QsaSendCommand(patchWindow_, kVxCmdShowColour, reinterpret_cast<uintptr_t>(&colour));
 }
 
 bool TVxMonitorMeasuringPage::CoveredSinceShown() const { return QsaWindowsInFrontSoFar() != shownMark_; }
 
 // The cursor is hidden over the field unless it is near the indicator.
 void TVxMonitorMeasuringPage::HideCursorOverField() {
-  if (!Alive(patchWindow_)) return;
+  if (!VxWindowAlive(patchWindow_)) return;
   POINT cursor{};
   GetCursorPos(&cursor);
-  if (Alive(indicator_)) {
+  if (VxWindowAlive(indicator_)) {
     RECT around{};
     ::GetWindowRect(indicator_->GetHWND(), &around);
     InflateRect(&around, 0, 20);
@@ -475,7 +474,7 @@ void TVxMonitorMeasuringPage::ReportSaturation() {
 
 void TVxMonitorMeasuringPage::ShowProgress() {
   const auto show = VxDisplayWindows().showProgress;
-  if (show && Alive(indicator_) && progressTotal_ > 0) show(indicator_, double(progressValue_) / progressTotal_);
+  if (show && VxWindowAlive(indicator_) && progressTotal_ > 0) show(indicator_, double(progressValue_) / progressTotal_);
 }
 
 QsaStatus TVxMonitorMeasuringPage::StopMeasuring(int32_t restart) {
@@ -523,7 +522,7 @@ QsaStatus TVxMonitorMeasuringPage::HandleCommand(TQsaEvent* event, int32_t comma
 }
 
 bool TVxMonitorMeasuringPage::ShowPrecalibrationPatch(QsaRGB colour) {
-  if (!Alive(patchWindow_)) return false;
+  if (!VxWindowAlive(patchWindow_)) return false;
   ShowColour(colour);
   return true;
 }
@@ -536,7 +535,7 @@ void TVxMonitorMeasuringPage::PrepareMeasurement() {
 }
 
 void TVxMonitorMeasuringPage::PrecalibrationMeasured() {
-  if (!Alive(indicator_)) return;
+  if (!VxWindowAlive(indicator_)) return;
   ++progressValue_;
   if (progressValue_ > kVxPrecalibrationWeight) ++progressTotal_;
   ShowProgress();

@@ -28,14 +28,12 @@
 
 namespace {
 
-constexpr int32_t kTextPosition = 90005, kTextToggle = 90070, kTextSaturated = 90181, kTextPatchTooLarge = 90182,
+constexpr int32_t kTextPosition = 90005, kTextToggle = 90070, kTextPlaceSaturated = 90181, kTextPatchTooLarge = 90182,
                   kTextIndistinct = 90183, kTextOutside = 90184, kTextProjector = 90423, kTextProjectorStatus = 90424,
-                  kTextMonitor = 90425, kTextSettingUp = 90464, kTextNoPosition = 90050, kTextFound = 90431,
+                  kTextMonitor = 90425, kTextSettingUp = 90464, kTextPlaceNotFound = 90050, kTextFound = 90431,
                   kTextNotFound = 90432;
 constexpr double kDistinctReferences = 5.0;
 constexpr const char* kLogoPicture = "PositionKesa";
-
-bool Alive(TDialog* window) { return window && QsaFindObject(window); }
 
 QsaRect ScreenRect(uint32_t screen) {
   QsaRect rect{};
@@ -85,7 +83,7 @@ QsaStatus TVxPilotPosDlg::MeasureAtPosition(double* spectrum36) {
   QsaPoint point{int16_t(cursor.y), int16_t(cursor.x)};
   ScreenToClient(&point);
   RECT over{};
-  if (Alive(indicator_)) ::GetWindowRect(indicator_->GetHWND(), &over);
+  if (VxWindowAlive(indicator_)) ::GetWindowRect(indicator_->GetHWND(), &over);
   if (IsPointInItem(kPositioningControlItem, point) && !PtInRect(&over, cursor)) QsaHideCursor();
   QsaStatus status = device->TriggerMeasurement();
   if (status == kQsaSensorSaturated) {
@@ -293,7 +291,7 @@ QsaStatus TVxMonitorPositionVxPage::DoPendingWork() {
   if (Projector()) {
     // The picture or the indicator gone from the screen is their stop.
     if (!finishing_ && VxOverScreenGone({indicator_, dialog_})) Stop(TVxPilotPosDlg::kGone);
-    if (!finishing_ && Alive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning)
+    if (!finishing_ && VxWindowAlive(dialog_) && dialog_->Result() != TVxPilotPosDlg::kRunning)
       FinishPositioning(dialog_->Result());
     return kQsaOk;
   }
@@ -336,7 +334,7 @@ QsaStatus TVxMonitorPositionVxPage::OnItemClicked(int16_t item) {
 }
 
 QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
-  if (!Alive(dialog_)) {
+  if (!VxWindowAlive(dialog_)) {
     dialog_ = new (std::nothrow) TVxPilotPosDlg(data_, int32_t(data_->monitorId), this, nullptr);
     if (!dialog_ || dialog_->Create(kQsaDialogReleaseOnClose | kQsaDialogHidden, nullptr, 0, 0) != kQsaOk) return kQsaOutOfMemory;
   }
@@ -351,7 +349,7 @@ QsaStatus TVxMonitorPositionVxPage::StartPositioning() {
   BeginBusy();
   // The picture as the colour field is shown, the indicator then in front of it.
   VxShowOverScreen(dialog_);
-  if (Alive(indicator_)) indicator_->Show();
+  if (VxWindowAlive(indicator_)) indicator_->Show();
   return kQsaOk;
 }
 
@@ -378,7 +376,7 @@ bool TVxMonitorPositionVxPage::StopAsked() {
 }
 
 void TVxMonitorPositionVxPage::FinishPositioning(int32_t code) {
-  if (!Alive(dialog_) || finishing_) return;
+  if (!VxWindowAlive(dialog_) || finishing_) return;
   finishing_ = true;
   dialog_->StopTracking();  // no tick moves the marker over the place's readings
   if (code == TVxPilotPosDlg::kFound) code = TVxPilotPosDlg::kRunning;  // as if the user took the position
@@ -425,7 +423,7 @@ void TVxMonitorPositionVxPage::TakePosition(int32_t* code, bool* patchFits) {
 void TVxMonitorPositionVxPage::TellHowPositioningEnded(int32_t code, bool patchFits) {
   const HWND over = GetHWND();
   if (code == TVxPilotPosDlg::kSaturated)
-    QsaMessageBox(QsaGetString(kTextSaturated), kQsaBoxInformation, nullptr, over, 0);
+    QsaMessageBox(QsaGetString(kTextPlaceSaturated), kQsaBoxInformation, nullptr, over, 0);
   if (code == TVxPilotPosDlg::kSaturated || code == TVxPilotPosDlg::kFailed)
     QsaSendCommand(GetOwnerWindow(), kVxCmdGoToStep, StepAfterDeviceCheck());
   if (code == TVxPilotPosDlg::kIndistinct)
@@ -443,13 +441,13 @@ void TVxMonitorPositionVxPage::TellHowPositioningEnded(int32_t code, bool patchF
 // screen: only when the user says so.
 void TVxMonitorPositionVxPage::OnNext() {
   if (Projector() && !positionKnown_ &&
-      QsaMessageBox(QsaGetString(kTextNoPosition), kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk)
+      QsaMessageBox(QsaGetString(kTextPlaceNotFound), kQsaBoxYesNo, nullptr, GetHWND(), 2) != kQsaOk)
     return;
   TVxMonitorWizardPage::OnNext();
 }
 
 void TVxMonitorPositionVxPage::CloseIndicator() {
-  if (Alive(indicator_)) indicator_->Close();
+  if (VxWindowAlive(indicator_)) indicator_->Close();
   indicator_ = nullptr;
 }
 
