@@ -17,6 +17,23 @@ struct QsaColorWorld;
 
 using TsmNodeFunction = QsaStatus (*)(void* context, const double* in, double* out);
 
+// Where a camera clipped the white the profile states: per channel whether
+// its device value shows less than its light (at the top of the range, or
+// at a top of the camera's own below it, where the light the rest of the
+// chart foretells for the white lies above the light its value shows), and
+// the level from which a patch's value in that channel is clipped too.
+struct TsmWhiteClip {
+  bool channel[3] = {};
+  double from[3] = {};
+  bool Any() const { return channel[0] || channel[1] || channel[2]; }
+  // Whether the camera clipped any channel of the device values (0..255).
+  bool Clipped(const double* drive) const {
+    for (int c = 0; c < 3; ++c)
+      if (channel[c] && drive[c] > from[c]) return true;
+    return false;
+  }
+};
+
 struct TsmSession {
   int32_t deviceType;
   TsmHandle* handle;  // set when a calculation starts
@@ -55,6 +72,10 @@ struct TsmSession {
   double reducedChartMatrix[9];
   uint16_t* reducedChartTable;  // memory layer block
   double reducedChartOffsets[3][4];
+  // An RGB camera's, found by the input pre-step once the working sets are
+  // final and read by the builders from there on (finding it refits the
+  // chart); none otherwise.
+  TsmWhiteClip statedWhiteClip;
 };
 
 // A new session with its defaults; null when out of memory.

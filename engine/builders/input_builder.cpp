@@ -266,7 +266,7 @@ QsaStatus ClippedWhiteNodeColour(void* context, const double* device, icColorSpa
 
 QsaStatus TsmFillInputTable(TsmSession* session, uint16_t* table, int grid, int flags, TsmDeviceModel model,
                             void* context, const TsmTableProgress& progress, const TsmToneAdjustments* tone) {
-  ClippedWhiteNode node{model, context, {}, TsmStatedWhiteClip(session)};
+  ClippedWhiteNode node{model, context, {}, session->statedWhiteClip};
   const bool clipped = node.clip.Any() && TsmStatedWhiteDrive(session, node.drive) == kQsaOk;
   return QsaFillInputTable3(table, grid, session->pcs, flags, clipped ? ClippedWhiteNodeColour : model,
                             clipped ? &node : context, &session->curvesD, &session->curvesA, progress, tone);
@@ -291,6 +291,10 @@ QsaStatus TsmInputPrepare(TsmSession* session) {
 }
 
 QsaStatus TsmInputPreStep(TsmSession* session) {
+  // Where an RGB camera clipped the white its profile states, found once
+  // for the build: the working sets no longer change.
+  const bool rgb = QsaMeasDataGetColorSpace(session->deviceWorkingSet) == kQsaSigRGB;
+  session->statedWhiteClip = rgb ? TsmFindStatedWhiteClip(session) : TsmWhiteClip{};
   // The media white and black are the chart's corner patches (the
   // calculation has already taken them); a camera's calculated white is
   // what a model of the chart gives for full RGB.
@@ -429,7 +433,7 @@ QsaStatus TsmInputLinearize(TsmSession* session) {
   const bool whiteNode = TsmStatesWhitePatch(session) && TsmStatedWhiteDrive(session, whiteDrive) == kQsaOk;
   if (status == kQsaOk)
     status = SetInputChannelCurves(&session->curvesA, gammas, evenDark ? session->gridSize[0] : 0,
-                                   whiteNode ? whiteDrive : nullptr, TsmStatedWhiteClip(session));
+                                   whiteNode ? whiteDrive : nullptr, session->statedWhiteClip);
   if (status == kQsaOk) session->curvesB = session->curvesA;
   return status;
 }

@@ -293,7 +293,7 @@ QsaStatus FittedMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData*
   Colorants colorants = FittedColorants(fit);
   const ChannelResponse response = [&fit](int c, double drive) { return TsmMatrixCurveResponse(fit, c, drive); };
   ClippedWhiteStep step;
-  ClippedWhiteStep* clipped = TsmStatedWhiteClipped(session) ? &step : nullptr;
+  ClippedWhiteStep* clipped = session->statedWhiteClip.Any() ? &step : nullptr;
   status = WriteColorantsAndWhite(session, camera, camera ? &response : nullptr, clipped, &colorants);
   if (status == kQsaOk) status = WriteFittedCurves(session, fit, clipped);
   return status;
@@ -398,7 +398,7 @@ QsaStatus ModelMatrixTrc(TsmSession* session, QsaMeasData* device, QsaMeasData* 
     status = QsaCreatePolynomialModel(chart.device(), chart.colours(), &model, TsmInputModelOptions(session, camera),
                                       nullptr);
   ClippedWhiteStep step;
-  ClippedWhiteStep* clipped = TsmStatedWhiteClipped(session) ? &step : nullptr;
+  ClippedWhiteStep* clipped = session->statedWhiteClip.Any() ? &step : nullptr;
   Colorants colorants{};
   ToneCurveSet curves;
   if (status == kQsaOk)
@@ -535,13 +535,7 @@ QsaStatus TsmFitModelCurves(const TsmSession* session, QsaMeasData* device, QsaM
   return TsmFitInputCurves(device, framed ? framed.get() : colours, method, out);
 }
 
-bool TsmWhiteClip::Clipped(const double* drive) const {
-  for (int c = 0; c < 3; ++c)
-    if (channel[c] && drive[c] > from[c]) return true;
-  return false;
-}
-
-TsmWhiteClip TsmStatedWhiteClip(const TsmSession* session) {
+TsmWhiteClip TsmFindStatedWhiteClip(const TsmSession* session) {
   TsmWhiteClip clip;
   double drive[3];
   if (!TsmStatesWhitePatch(session) || TsmStatedWhiteDrive(session, drive) != kQsaOk) return clip;
@@ -562,12 +556,10 @@ TsmWhiteClip TsmStatedWhiteClip(const TsmSession* session) {
   return clip;
 }
 
-bool TsmStatedWhiteClipped(const TsmSession* session) { return TsmStatedWhiteClip(session).Any(); }
-
 QsaStatus TsmModelChart::Take(const TsmSession* session, QsaMeasData* device, QsaMeasData* colours) {
   device_ = device;
   colours_ = colours;
-  const TsmWhiteClip clip = TsmStatedWhiteClip(session);
+  const TsmWhiteClip& clip = session->statedWhiteClip;
   if (!clip.Any()) return kQsaOk;
   std::vector<int> clipped;
   for (int i = 0; i < QsaMeasDataGetCount(device); ++i) {
@@ -635,7 +627,7 @@ bool TsmStatesWhitePatch(const TsmSession* session) {
 void TsmHoldAtStatedWhite(const TsmSession* session, QsaPolynomialModelOptions* options) {
   if (!TsmStatesWhitePatch(session)) return;
   TsmStatedWhiteDrive(session, options->whiteDrive);
-  options->holdWhite = !TsmStatedWhiteClipped(session);
+  options->holdWhite = !session->statedWhiteClip.Any();
 }
 
 QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive) {

@@ -28,22 +28,11 @@ bool TsmStatesWhitePatch(const TsmSession* session);
 // else the chart's white patch (full drive when the chart has none: the
 // lookup's status).
 QsaStatus TsmStatedWhiteDrive(const TsmSession* session, double* drive);
-// Where a camera clipped the white the profile states: per channel whether
-// its device value shows less than its light (at the top of the range, or
-// at a top of the camera's own below it, where the light the rest of the
-// chart foretells for the white lies above the light its value shows), and
-// the level from which a patch's value in that channel is clipped too.
-struct TsmWhiteClip {
-  bool channel[3] = {};
-  double from[3] = {};
-  bool Any() const { return channel[0] || channel[1] || channel[2]; }
-  // Whether the camera clipped any channel of the device values (0..255).
-  bool Clipped(const double* drive) const;
-};
-// None where the profile states no white patch.
-TsmWhiteClip TsmStatedWhiteClip(const TsmSession* session);
-// Whether the camera clipped any channel of the white the profile states.
-bool TsmStatedWhiteClipped(const TsmSession* session);
+// Where the camera clipped the white the profile states, from the session's
+// working sets (the chart refitted without its highest levels); none where
+// the profile states no white patch.  The builders read the session's
+// statedWhiteClip, which the input pre-step finds with this.
+TsmWhiteClip TsmFindStatedWhiteClip(const TsmSession* session);
 // A camera's models are held at the D50 white where the profile's stated
 // white is driven: full drive, or the chart's white patch; nowhere when
 // the camera clipped that patch.
