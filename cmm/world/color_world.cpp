@@ -173,8 +173,8 @@ void PlaceToneCurves(QsaColorWorld* world) {
 }
 
 // Whether a curve stays flat somewhere below its top (a foot, or a run it
-// jumps up from): its inverse then jumps or turns sharply there, which a
-// grid cannot interpolate.
+// jumps up from): the curve and its inverse then jump or turn sharply
+// there, which a grid cannot interpolate.
 bool FlatBelowTop(const QsaCurveSet* curve) {
   constexpr int kSamples = 1024;
   const double top = QsaTrcEvaluate(curve, 1);
@@ -187,12 +187,15 @@ bool FlatBelowTop(const QsaCurveSet* curve) {
   return false;
 }
 
-// A grey destination's inverse curve with a flat run runs in the last
-// step's output stage (the others stay in the middle, where a table
-// transform needs no output table for them).
-void PlaceGreyCurve(QsaColorWorld* world) {
+// A grey source's curve with a flat run runs in the first step's input
+// stage, a grey destination's inverse curve in the last step's output
+// stage (the others stay in the middle, where a table transform needs no
+// input or output table for them).
+void PlaceGreyCurves(QsaColorWorld* world) {
   if (world->stepCount <= 0) return;
+  QsaWorldStep& first = world->steps[0];
   QsaWorldStep& last = world->steps[world->stepCount - 1];
+  if (first.kind == kQsaStepGreyToPcs && FlatBelowTop(&first.model.grey.grey)) first.model.grey.outerCurve = 1;
   if (last.kind == kQsaStepGreyToDevice && FlatBelowTop(&last.model.grey.grey)) last.model.grey.outerCurve = 1;
 }
 
@@ -279,7 +282,7 @@ QsaStatus QsaICCInitColorWorld(QsaColorWorld* world, uint32_t a, uint32_t b, int
     ReleaseWorldSteps(world);
   } else {
     PlaceToneCurves(world);
-    PlaceGreyCurve(world);
+    PlaceGreyCurves(world);
     PairBlackAdjustments(world);
   }
   return status;

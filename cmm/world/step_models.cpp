@@ -280,27 +280,6 @@ bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* 
   return true;
 }
 
-QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
-                              uint32_t singleProfile) {
-  const QsaGreyTrcModel& m = step->model.grey;
-  if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
-  if (QsaStageRuns(flags, kQsaStageMiddle)) {
-    double y = QsaClamp(QsaTrcEvaluate(&m.grey, 1 - Unit(in[0])), 0, 1);
-    if (m.pcs == kQsaSigLab) {
-      out[0] = uint16_t(y * 65535);
-      out[1] = out[2] = 32896;
-    } else if (m.pcs == kQsaSigXYZ) {
-      out[0] = uint16_t(y * 31594.89742346135);
-      out[1] = uint16_t(y * 32767.991519872798);
-      out[2] = uint16_t(y * 27030.31620474307);
-    } else {
-      return kQsaGreyPcsUnknown;
-    }
-  }
-  if (!QsaStageRuns(flags, kQsaStageOutput)) return kQsaOk;
-  return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, m.pcs);
-}
-
 namespace {
 
 // The grey word (ink: 0 is white) of a light of a grey step to device.
@@ -309,16 +288,25 @@ uint16_t GreyInk(const QsaGreyTrcModel& m, double light) {
   return uint16_t(QsaClamp(1 - y, 0, 1) * 65535);
 }
 
-// What the middle stage of a grey step to device whose curve runs in the
-// output stage hands on: the light as CIE lightness over 0..1 (an XYZ
-// PCS's Y converted, a Lab PCS's L as it stands), which a grid
-// interpolates evenly from Lab and keeps fine near black.
+// What the stage of a grey step that runs its curve in an outer stage
+// hands on to the middle of the chain or takes from it: the light as CIE
+// lightness over 0..1 (an XYZ PCS's Y converted, a Lab PCS's L as it
+// stands), which a grid interpolates evenly from Lab and keeps fine near
+// black.
 double HandedLight(const QsaGreyTrcModel& m, double light) {
   return m.pcs == kQsaSigXYZ ? QsaLightnessFromY(100 * QsaClamp(light, 0, 1)) / 100 : light;
 }
 double LightHanded(const QsaGreyTrcModel& m, double handed) {
   return m.pcs == kQsaSigXYZ ? QsaYFromLightness(100 * handed) / 100 : handed;
 }
+
+// The light of a grey word (ink: 0 is white) of a grey step to the PCS,
+// and the word of it that its input stage hands on when the curve runs
+// there.
+double GreyLight(const QsaGreyTrcModel& m, uint16_t ink) {
+  return QsaClamp(QsaTrcEvaluate(&m.grey, 1 - Unit(ink)), 0, 1);
+}
+uint16_t GreyWord(const QsaGreyTrcModel& m, uint16_t ink) { return QsaWordOf(HandedLight(m, GreyLight(m, ink)), 0, 1); }
 
 // The word of f at every word: f taken at every 16th word and halfway
 // between, the words between drawn on the line where the halfway word
@@ -340,6 +328,30 @@ void SampleRamp(const F& f, uint16_t* ramp) {
 
 }  // namespace
 
+QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
+                              uint32_t singleProfile) {
+  const QsaGreyTrcModel& m = step->model.grey;
+  if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
+  const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
+  const bool evaluates = m.outerCurve ? QsaStageRuns(flags, kQsaStageInput) : middle;
+  if (evaluates && !middle) out[0] = GreyWord(m, in[0]);
+  if (middle) {
+    const double y = evaluates ? GreyLight(m, in[0]) : LightHanded(m, Unit(in[0]));
+    if (m.pcs == kQsaSigLab) {
+      out[0] = uint16_t(y * 65535);
+      out[1] = out[2] = 32896;
+    } else if (m.pcs == kQsaSigXYZ) {
+      out[0] = uint16_t(y * 31594.89742346135);
+      out[1] = uint16_t(y * 32767.991519872798);
+      out[2] = uint16_t(y * 27030.31620474307);
+    } else {
+      return kQsaGreyPcsUnknown;
+    }
+  }
+  if (!QsaStageRuns(flags, kQsaStageOutput)) return kQsaOk;
+  return AdjustLegacyBlack(m.legacyVersion, m.perceptual, singleProfile, true, out, m.pcs);
+}
+
 QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, uint16_t* out, uint32_t flags,
                                  uint32_t singleProfile) {
   const QsaGreyTrcModel& m = step->model.grey;
@@ -360,8 +372,13 @@ QsaStatus QsaICCEvalGreyToDevice(const QsaWorldStep* step, const uint16_t* in, u
 
 bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps) {
   const QsaGreyTrcModel& m = step->model.grey;
-  if (step->kind != kQsaStepGreyToDevice || !m.outerCurve || flags != kQsaStageOutput) return false;
-  SampleRamp([&m](uint32_t w) { return GreyInk(m, LightHanded(m, Unit(uint16_t(w)))); }, ramps);
+  if (!m.outerCurve) return false;
+  if (step->kind == kQsaStepGreyToPcs && flags == kQsaStageInput)
+    SampleRamp([&m](uint32_t w) { return GreyWord(m, uint16_t(w)); }, ramps);
+  else if (step->kind == kQsaStepGreyToDevice && flags == kQsaStageOutput)
+    SampleRamp([&m](uint32_t w) { return GreyInk(m, LightHanded(m, Unit(uint16_t(w)))); }, ramps);
+  else
+    return false;
   return true;
 }
 

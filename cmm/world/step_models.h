@@ -66,11 +66,12 @@ struct QsaGreyTrcModel {
   uint32_t forward;
   uint32_t pcs;
   QsaCurveSet grey;
-  // The inverse curve runs in the output stage instead of the middle one
-  // (to device only): set by the world for its last step when the curve
-  // has a flat run, so that a table transform puts the curve into its
-  // output table and its grid interpolates light, never grey values
-  // across a jump or a sharp knee of the inverse.
+  // The curve runs in the input stage (to PCS) or its inverse in the
+  // output stage (to device) instead of the middle one: set by the world
+  // for its first or last step when the curve has a flat run, so that a
+  // table transform puts the curve into its input or output table and its
+  // grid interpolates light, never light or grey values across a jump or
+  // a sharp knee of the curve.
   uint32_t outerCurve;
 };
 
@@ -128,8 +129,8 @@ QsaStatus QsaICCEvalLutColors(const QsaWorldStep* step, uint16_t* words, size_t 
 // QsaICCEvalStep would), for every channel of that side.  False, with
 // nothing written, for stages that are not of that kind.
 bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps);
-// The same for the output stage of a grey step to device whose curve
-// runs there (one channel).
+// The same for the outer stage of a grey step whose curve runs there (the
+// input stage to PCS, the output stage to device; one channel).
 bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ramps);
 bool QsaICCLutStageRamps(const QsaWorldStep* step, uint32_t flags, uint32_t singleProfile, uint16_t* ramps);
 

@@ -332,8 +332,7 @@ bool QsaICCStagePassesWords(const QsaColorWorld* world, bool input) {
   if (step.kind == kQsaStepPcsConversion)
     return (input ? step.model.conversion.fromSpace : step.model.conversion.toSpace) == space;
   const bool greyDevice = step.kind == (input ? kQsaStepGreyToPcs : kQsaStepGreyToDevice);
-  return greyDevice && !(step.kind == kQsaStepGreyToDevice && step.model.grey.outerCurve) && step.deviceSpace == space &&
-         Channels(space) == 1;
+  return greyDevice && !step.model.grey.outerCurve && step.deviceSpace == space && Channels(space) == 1;
 }
 
 bool QsaICCStageRamps(const QsaColorWorld* world, bool input, uint16_t* ramps) {
@@ -354,7 +353,7 @@ bool QsaICCStageRamps(const QsaColorWorld* world, bool input, uint16_t* ramps) {
     case kQsaStepMatrixToPcs:
     case kQsaStepMatrixToDevice: return QsaICCMatrixStageRamps(step, flags, ramps);
     case kQsaStepGreyToPcs:
-    case kQsaStepGreyToDevice:  // the device side of a grey step passes its word, or inverts its curve
+    case kQsaStepGreyToDevice:  // the device side of a grey step passes its word, or runs its curve
       if (QsaICCGreyStageRamps(step, flags, ramps)) return true;
       for (uint32_t w = 0; w < 65536; ++w) ramps[w] = uint16_t(w);
       return true;

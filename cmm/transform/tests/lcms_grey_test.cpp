@@ -47,6 +47,9 @@ cmsToneCurve* Parametric(int type, std::vector<double> parameters) {
 // A flat foot that the curve jumps up from, to L* 27.8 at 0.1.
 cmsToneCurve* FootAndJump() { return Parametric(5, {2.4, 0.9788, 0, 0, 0.1, 0.05, 0}); }
 
+// A flat foot that the curve jumps up from at 0.5, to L* 55.9.
+cmsToneCurve* JumpAtTheMiddle() { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.5}); }
+
 // A gamma of 2 in 1024 entries.
 cmsToneCurve* Sampled() {
   std::vector<cmsUInt16Number> table(1024);
@@ -441,4 +444,32 @@ TEST(LcmsGreyProfiles, LightsBelowAJumpFromAFlatFootStayOnTheFoot) {
     }
     std::filesystem::remove(grey);
   }
+}
+
+// 16-bit grey words of a version 2 and 4 grey profile whose curve jumps
+// from a flat foot at 0.5 (to L* 55.9), to Lab and sRGB at every intent,
+// as exact as the other engine: before, the grid of the table transform
+// interpolated lightness between its nodes on either side of the jump,
+// and grey words just past it came out up to 36,000 words dark.  Where
+// the engines differ by design, left out.
+TEST(LcmsGreyProfiles, GreyWordsPastAJumpAtTheMiddleAreAsExactAsTheOtherEngine) {
+  cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
+  const std::string srgb = Saved(srgbProfile, "qsa_grey_middle_jump_srgb.icc");
+  const int16_t intents[] = {kQsaIntentPerceptual, kQsaIntentRelative, kQsaIntentSaturation, kQsaIntentAbsolute,
+                             kQsaIntentRelativeBpc};
+  const CurveKind jump{"jump at 0.5", JumpAtTheMiddle, false};
+  for (double version : {2.1, 4.3}) {
+    const std::string grey = GreyProfile(kClasses[0], jump.make(), version, "middle_jump");
+    for (const std::string& to : {std::string(), srgb})
+      for (int16_t intent : intents) {
+        if (DepartsByDesign(kClasses[0], jump, version, false, !to.empty(), intent)) continue;
+        const Outcome o = Judge({"", grey, to, true, intent});
+        EXPECT_TRUE(o.trouble.empty() && o.missed == 0)
+            << "v" << int(version) << (to.empty() ? " to Lab " : " to sRGB ") << IntentName(intent) << ": "
+            << o.trouble << o.missed << " of " << o.judged << " missed by up to " << o.excess << " codes, first "
+            << o.first;
+      }
+    std::filesystem::remove(grey);
+  }
+  std::filesystem::remove(srgb);
 }
