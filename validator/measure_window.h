@@ -32,14 +32,9 @@ class MeasureArea;
 // Where the window system does not report the drawing on the screen,
 // the window looks at the screen under its patch this often while a
 // colour is read; a reading counts only if no two looks in it lay further
-// apart than the largest gap, from the start of one to the end of the
-// next, so that no cover that long passes unseen between them however
-// long a look takes (a reading of 0.5 s changes by 5 % at most under a
-// shorter one, the shortest a display shows at all takes a refresh, 17 ms).
-// Otherwise the computer was too busy to watch it, and the colour is read
-// again.
+// apart than the largest gap (kLargestGap).  Otherwise the computer was
+// too busy to watch it, and the colour is read again.
 constexpr std::chrono::milliseconds kWatchInterval(10);
-constexpr std::chrono::milliseconds kLargestGap(25);
 
 class MeasureWindow : public QWidget {
   Q_OBJECT

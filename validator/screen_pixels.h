@@ -19,6 +19,14 @@
 std::optional<bool> ScreenShowsOnly(quintptr window, const QRect& part, const QColor& colour,
                                     const std::function<void()>& arrived);
 
+// Two looks at the screen that found the colour vouch for it between
+// them where they lay no further apart than this, from the start of one
+// to the reading of the next's pixels: no cover that long passes unseen
+// between them however long a look takes (a reading of 0.5 s changes by
+// 5 % at most under a shorter one, the shortest a display shows at all
+// takes a refresh, 17 ms).
+constexpr std::chrono::milliseconds kLargestGap(25);
+
 // The looks at the screen while a colour is read: how many, and the
 // largest time from the start of one until the next one's pixels were read,
 // up to the reading's end (looks after it, while the reading is confirmed,

@@ -15,8 +15,11 @@
 // compositing manager's again); one that finds anything else that the part
 // was drawn over, by a window lying over it when one came there (or lies
 // there), else by drawing on it.  Where two reports of drawing came before
-// the look that answers the first, what lay between them is not known: the
-// watch is unsure, unless a window came over the part meanwhile.
+// the look that answers the first, what lay between them is not known but
+// for the looks: two that found the colour no further apart than the
+// largest gap (kLargestGap, as the looks' own judge has it) vouch that it
+// was the colour; else the watch is unsure, unless a window came over the
+// part meanwhile.
 #include <xcb/xcb.h>
 
 #include <QRect>
@@ -98,6 +101,7 @@ class ServerDrawing {
   std::unordered_map<xcb_window_t, Child> children_;
   uint32_t treeAsked_ = 0;   // the request that asked for the tree
   uint32_t firstLook_ = 0;   // the request of the look that began the watch
+  LookGaps::Clock::time_point looked_;  // the last look (each found the colour) began then
   int drawings_ = 0;         // reports of drawing over the part not yet answered by a look
   bool reportMeets_ = false; // a rectangle of the report coming met the part
   bool coverCame_ = false;   // a window came over the part during the watch

@@ -62,6 +62,7 @@ bool ServerDrawing::Begin(xcb_window_t window, const QRect& part, Look look) {
   closed_ = false;
   found_ = WatchFinding::Shown;
   told_ = false;
+  looked_ = LookGaps::Clock::now();
   const auto [asked, shown] = look_();
   firstLook_ = asked;
   if (!shown) Finish();
@@ -242,9 +243,13 @@ void ServerDrawing::Place(const xcb_generic_event_t& event) {
 // before it took up the look are in the queue by the time its reply is:
 // they count before the look is judged, the rest are followed later.
 // Where a window came over the part, drawing there whose result is not
-// known was the window's.
+// known was the window's; else the server took up the last look and this
+// one within the time from the start of the last to this one's pixels.
 void ServerDrawing::Answer() {
+  const LookGaps::Clock::time_point start = LookGaps::Clock::now();
   const auto [asked, shown] = look_();
+  const bool vouched = LookGaps::Clock::now() - looked_ <= kLargestGap;
+  looked_ = start;
   while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) later_.push_back(event);
   while (!later_.empty() && Before(later_.front()->full_sequence, asked)) {
     xcb_generic_event_t* event = later_.front();
@@ -254,7 +259,7 @@ void ServerDrawing::Answer() {
   }
   if (!shown || (drawings_ > 1 && coverCame_))
     found_ = coverCame_ || CoveredNow() ? WatchFinding::Covered : WatchFinding::DrawnOver;
-  else if (drawings_ > 1 && found_ == WatchFinding::Shown)
+  else if (drawings_ > 1 && !vouched && found_ == WatchFinding::Shown)
     found_ = WatchFinding::Unsure;
   drawings_ = 0;
 }

@@ -4,7 +4,6 @@
 // window comes over it and leaves again; the window system tells every
 // client that asks of each top-level window mapped, moved, resized or
 // restacked.
-#include <QAbstractNativeEventFilter>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -46,11 +45,13 @@ struct WatchedPlace {
 // placed it: one that was never over the place covers nothing); the
 // window's own frame unmapped, moved, rolled up or lowered under a window
 // that covers the place.  Where the window system gives no such word, it
-// tells nothing.
-class WindowChanges : public QAbstractNativeEventFilter {
+// tells nothing.  Every watch hears that word through one filter of the
+// toolkit's own connection, which keeps from the toolkit what it did not
+// ask for itself.
+class WindowChanges {
  public:
   explicit WindowChanges(std::function<void(WindowChange)> changed);
-  ~WindowChanges() override;
+  ~WindowChanges();
   WindowChanges(const WindowChanges&) = delete;
   WindowChanges& operator=(const WindowChanges&) = delete;
   // The place in the screen's logical pixels; without covers, only the
@@ -61,7 +62,8 @@ class WindowChanges : public QAbstractNativeEventFilter {
   // Whether a window now covers the place given when armed last.
   bool CoveredNow() const;
   FrameState State(const QWidget& window) const;
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+  // The window system's word of a child of the root window (an xcb event).
+  void Hear(const void* message);
 
  private:
   void Tell(WindowChange change);

@@ -1,6 +1,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -16,17 +17,86 @@
 
 namespace {
 
-// This client hears of the root window's children, beside what the
-// toolkit asked of the root window itself.
-void HearTopLevelWindows(xcb_connection_t* connection) {
-  const xcb_window_t root = XcbRoot(connection);
-  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &free);
-  const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  if (attributes && attributes->your_event_mask == mask) return;
-  xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-  xcb_flush(connection);
+// What the window system tells of a child of the root window to a client
+// that asked the root window for it (substructure notify): every one of
+// these events names first the window whose children it tells of, then
+// the child.
+bool ChildWord(const xcb_generic_event_t& event, xcb_window_t root) {
+  switch (event.response_type & ~0x80) {
+    case XCB_CREATE_NOTIFY:
+    case XCB_DESTROY_NOTIFY:
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_GRAVITY_NOTIFY:
+    case XCB_CIRCULATE_NOTIFY: {
+      const auto& told = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+      return told.event == root && told.window != root;
+    }
+    default:
+      return false;
+  }
 }
+
+// The watches hear of the root window's children on the toolkit's own
+// connection, through one filter of its events for all of them.  The
+// toolkit is kept from the word it did not ask for itself: it would take
+// each word of a top-level window as a change of the screens and read
+// their layout again, which on a desktop whose windows come and go many
+// times a second holds up its thread, and so the watch's looks.
+class TopLevelWord : public QAbstractNativeEventFilter {
+ public:
+  // Made once and never destroyed: nothing takes it from an application
+  // that is already gone.
+  static TopLevelWord& Shared() {
+    static auto* const word = new TopLevelWord;
+    return *word;
+  }
+  void Join(WindowChanges* watch) {
+    if (watches_.empty() && QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
+    watches_.push_back(watch);
+  }
+  // The last watch gone, the root window is asked again for no more than
+  // the toolkit asked of it.
+  void Leave(WindowChanges* watch) {
+    watches_.erase(std::remove(watches_.begin(), watches_.end(), watch), watches_.end());
+    if (!watches_.empty()) return;
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    xcb_connection_t* connection = QtXcbConnection();
+    if (connection && toolkitMask_) {
+      xcb_change_window_attributes(connection, XcbRoot(connection), XCB_CW_EVENT_MASK, &*toolkitMask_);
+      xcb_flush(connection);
+    }
+    toolkitMask_.reset();
+  }
+  // The connection hears of the root window's children, beside what the
+  // toolkit asked of the root window itself (kept from before).
+  void Hear(xcb_connection_t* connection) {
+    if (toolkitMask_) return;
+    const xcb_window_t root = XcbRoot(connection);
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &free);
+    if (!attributes) return;
+    toolkitMask_ = attributes->your_event_mask;
+    const uint32_t mask = *toolkitMask_ | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    if (mask == *toolkitMask_) return;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+  }
+  // Every watch hears the word, also one that joins while it is told.
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    xcb_connection_t* connection = QtXcbConnection();
+    if (type != "xcb_generic_event_t" || !connection) return false;
+    if (!ChildWord(*static_cast<const xcb_generic_event_t*>(message), XcbRoot(connection))) return false;
+    for (size_t watch = 0; watch < watches_.size(); ++watch) watches_[watch]->Hear(message);
+    return toolkitMask_ && !(*toolkitMask_ & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+  }
+
+ private:
+  std::vector<WindowChanges*> watches_;
+  std::optional<uint32_t> toolkitMask_;  // the toolkit's own, once a watch asked for more
+};
 
 // Where a child of the root window lies, border included, and where its
 // own pixels begin; none when it is gone.
@@ -196,12 +266,10 @@ std::optional<WindowChange> Changed(xcb_connection_t* connection, const xcb_gene
 }  // namespace
 
 WindowChanges::WindowChanges(std::function<void(WindowChange)> changed) : changed_(std::move(changed)) {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(this);
+  TopLevelWord::Shared().Join(this);
 }
 
-WindowChanges::~WindowChanges() {
-  if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
-}
+WindowChanges::~WindowChanges() { TopLevelWord::Shared().Leave(this); }
 
 // The window system counts in device pixels from the screen's corner; a
 // pixel more all round takes in the patch's edge at any scale.
@@ -209,7 +277,7 @@ void WindowChanges::Arm(const QWidget& window, const QRect& place, bool covers) 
   xcb_connection_t* connection = QtXcbConnection();
   const QWindow* native = window.windowHandle();
   if (!connection || !native) return;
-  HearTopLevelWindows(connection);
+  TopLevelWord::Shared().Hear(connection);
   watched_.frame = XcbTopLevel(connection, xcb_window_t(native->winId()));
   const std::optional<Placement> frame = Placed(connection, watched_.frame);
   watched_.frameAt = frame ? frame->outline : QRect();
@@ -247,17 +315,12 @@ FrameState WindowChanges::State(const QWidget& window) const {
 // Where the window system places the root window's children is kept from
 // its word, so that a window gone before it is asked about is judged by
 // the place it was mapped at.
-bool WindowChanges::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (type != "xcb_generic_event_t") return false;
+void WindowChanges::Hear(const void* message) {
   xcb_connection_t* connection = QtXcbConnection();
   const auto& event = *static_cast<const xcb_generic_event_t*>(message);
-  // Every one of these events names first the window whose children it tells of.
-  const auto& told = reinterpret_cast<const xcb_map_notify_event_t&>(event);
-  if (!connection || told.event != XcbRoot(connection)) return false;
   Track(event, watched_.placed);
-  if (!armed_) return false;
+  if (!armed_) return;
   if (const std::optional<WindowChange> change = Changed(connection, event, watched_, covers_)) Tell(*change);
-  return false;
 }
 
 void WindowChanges::Tell(WindowChange change) { changed_(change); }

@@ -23,7 +23,10 @@ std::string Describe(const CoveredReading& cover) {
                                        "an input-only window mapped and gone at once, again and again,",
                                        "a window of an empty shape mapped and gone at once, again and again,",
                                        "a window under all mapped and gone at once, again and again,",
-                                       "a desktop's window repainting itself, again and again,"};
+                                       "a desktop's window repainting itself, again and again,",
+                                       "a framed window far away moved every 10 ms",
+                                       "a window under all mapped and gone at once every 40 ms",
+                                       "a desktop's window repainting itself every 5 ms"};
   static const char* const starts[] = {"before", "as it begins", "", "after"};
   const std::string during =
       cover.start == CoverStart::DuringReading ? std::to_string(std::lround(100 * cover.share)) + " % through" : "";

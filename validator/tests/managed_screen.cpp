@@ -377,6 +377,9 @@ const QPoint kElsewhere(500, 250);
 const QRect kOver = kSensor.adjusted(-44, -44, 44, 44);
 const QRect kFarCorner(kScreen.bottomRight() - QPoint(19, 19), QSize(20, 20));
 constexpr std::chrono::milliseconds kFlickerEvery(100);
+// A framed window that is moved often goes between these, far from the
+// Measuring window.
+const QRect kFarPlaces[] = {QRect(1800, 1100, 300, 200), QRect(1900, 1200, 300, 200)};
 const QColor kDesktopColours[] = {QColor(40, 60, 80), QColor(45, 65, 85)};
 
 bool OtherProgramsCover(CoverKind kind) { return kind >= CoverKind::RootDrawing; }
@@ -389,9 +392,24 @@ std::pair<OtherClient::Kind, QRect> Flashing(CoverKind kind) {
     case CoverKind::EmptyShapeFlashes:
       return {OtherClient::Kind::EmptyShape, kOver};
     case CoverKind::FlashesUnder:
+    case CoverKind::FlashesUnderOften:
       return {OtherClient::Kind::Bottom, kOver};
     default:
       return {OtherClient::Kind::Plain, kFarCorner};
+  }
+}
+
+// How often what comes again and again comes.
+std::chrono::milliseconds Every(CoverKind kind) {
+  switch (kind) {
+    case CoverKind::FarMoves:
+      return std::chrono::milliseconds(10);
+    case CoverKind::FlashesUnderOften:
+      return std::chrono::milliseconds(40);
+    case CoverKind::DesktopRepaintingOften:
+      return std::chrono::milliseconds(5);
+    default:
+      return kFlickerEvery;
   }
 }
 
@@ -463,14 +481,21 @@ void Cover::BeginOtherProgram(std::chrono::milliseconds length) {
     case CoverKind::FarFlicker:
     case CoverKind::InputOnlyFlashes:
     case CoverKind::EmptyShapeFlashes:
-    case CoverKind::FlashesUnder: {
+    case CoverKind::FlashesUnder:
+    case CoverKind::FlashesUnderOften: {
       const auto [window, at] = Flashing(kind_);
-      Repeat(length, [this, window = window, at = at] { other_->Flash(window, at); });
+      Repeat(length, Every(kind_), [this, window = window, at = at] { other_->Flash(window, at); });
       return;
     }
     case CoverKind::RepaintingDesktop:
+    case CoverKind::DesktopRepaintingOften:
       otherWindow_ = other_->Map(OtherClient::Kind::Bottom, kScreen);
-      Repeat(length, [this, paints = 0]() mutable { other_->Paint(otherWindow_, kDesktopColours[paints++ % 2]); });
+      Repeat(length, Every(kind_),
+             [this, paints = 0]() mutable { other_->Paint(otherWindow_, kDesktopColours[paints++ % 2]); });
+      return;
+    case CoverKind::FarMoves:
+      otherWindow_ = other_->Map(OtherClient::Kind::Managed, kFarPlaces[0]);
+      Repeat(length, Every(kind_), [this, moves = 0]() mutable { other_->Place(otherWindow_, kFarPlaces[moves++ % 2]); });
       return;
     case CoverKind::OwnWindowUnder:
       BeginOwnWindowUnder();
@@ -501,14 +526,15 @@ void Cover::BeginOwnWindowUnder() {
   Await([&] { return window_->geometry() == moved; });
 }
 
-// At once and every tenth of a second until it leaves or has been there
+// At once and again at every interval until it leaves or has been there
 // that long.
-void Cover::Repeat(std::chrono::milliseconds length, const std::function<void()>& again) {
-  held_ = std::thread([this, length, again] {
+void Cover::Repeat(std::chrono::milliseconds length, std::chrono::milliseconds every,
+                   const std::function<void()>& again) {
+  held_ = std::thread([this, length, every, again] {
     std::unique_lock<std::mutex> hold(holdLock_);
     const auto end = std::chrono::steady_clock::now() + length;
     do again();
-    while (!leaving_.wait_for(hold, kFlickerEvery, [this] { return left_; }) && std::chrono::steady_clock::now() < end);
+    while (!leaving_.wait_for(hold, every, [this] { return left_; }) && std::chrono::steady_clock::now() < end);
   });
 }
 

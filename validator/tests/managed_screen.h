@@ -105,7 +105,10 @@ QImage ScreenImage(const QRect& place);
 // every tenth of a second all along of windows that show nothing there
 // (input only, an empty shape, under every other window); a desktop's
 // window, the whole screen under every other window, that repaints itself
-// every tenth of a second all along.
+// every tenth of a second all along.  And as a busy desktop does it: a
+// framed window far from the Measuring window moved every 10 ms, windows
+// under every other window over the patch mapped and destroyed at once
+// every 40 ms, the desktop's window repainting itself every 5 ms.
 enum class CoverKind {
   Popup,
   KeptOnTop,
@@ -122,7 +125,10 @@ enum class CoverKind {
   InputOnlyFlashes,
   EmptyShapeFlashes,
   FlashesUnder,
-  RepaintingDesktop
+  RepaintingDesktop,
+  FarMoves,
+  FlashesUnderOften,
+  DesktopRepaintingOften
 };
 class Cover {
  public:
@@ -141,7 +147,7 @@ class Cover {
   void BeginOtherProgram(std::chrono::milliseconds length);
   void BeginOwnWindowUnder();
   void Hold(std::chrono::milliseconds length, const std::function<void()>& then);
-  void Repeat(std::chrono::milliseconds length, const std::function<void()>& again);
+  void Repeat(std::chrono::milliseconds length, std::chrono::milliseconds every, const std::function<void()>& again);
   CoverKind kind_;
   QPointer<QWidget> measuring_;
   std::unique_ptr<QWidget> window_;

@@ -414,7 +414,10 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
 // window, during a reading; windows that show nothing there (input only,
 // an empty shape, under every other window) mapped over the patch and
 // destroyed at once, and a desktop's window under them all repainting
-// itself, again and again all run long.  On two screens of their own, one
+// itself, again and again all run long; and as often as a busy desktop
+// does it, all run long: a framed window far away moved every 10 ms,
+// windows under the patch mapped and destroyed every 40 ms, the desktop
+// repainting itself every 5 ms.  On two screens of their own, one
 // composed, beside the other tables.
 TEST_F(MeasureWindowTest, ABusyComputerStoresEveryHarmlessRunAndNoCoveredReading) {
   if (!ManagedScreen::Here()) {
@@ -454,7 +457,8 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresEveryHarmlessRunAndNoCoveredReading
        {CoverKind::InputOnly, CoverKind::EmptyShape, CoverKind::OwnWindowUnder, CoverKind::OtherWindowUnder})
     harmless.push_back({kind, kMiddlePatch, CoverStart::DuringReading, milliseconds(300)});
   for (CoverKind kind : {CoverKind::InputOnlyFlashes, CoverKind::EmptyShapeFlashes, CoverKind::FlashesUnder,
-                         CoverKind::RepaintingDesktop})
+                         CoverKind::RepaintingDesktop, CoverKind::FarMoves, CoverKind::FlashesUnderOften,
+                         CoverKind::DesktopRepaintingOften})
     harmless.push_back(allRunLong(kind));
   for (const CoveredReading& row : harmless) ExpectStoredAlike(row, uncovered);
 }
