@@ -27,6 +27,7 @@
 #include "cmm/transform/color_transform.h"
 #include "cmm/transform/tests/lcms_pair.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ const ClassKind kClasses[] = {
 
 // A profile written by the other engine into the temporary folder.
 std::string Saved(cmsHPROFILE p, const std::string& name) {
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::string path = temp_names::UniqueTempPath(name);
   cmsSaveProfileToFile(p, path.c_str());
   cmsCloseProfile(p);
   return path;

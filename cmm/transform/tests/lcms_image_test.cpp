@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +28,7 @@
 #include "cmm/world/tests/lcms_perceptual_v2_to_v4.h"
 #include "colorlib/spaces/color_space_codes.h"
 #include "colorlib/spaces/pixel_encodings.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -626,7 +626,7 @@ std::string MadeDisplayProfile(const char* name, const cmsCIExyYTRIPLE& primarie
   cmsToneCurve* curves[3] = {curve, curve, curve};
   cmsHPROFILE p = cmsCreateRGBProfile(&white, &primaries, curves);
   cmsSetProfileVersion(p, 2.1);
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::string path = temp_names::UniqueTempPath(name);
   cmsSaveProfileToFile(p, path.c_str());
   cmsCloseProfile(p);
   cmsFreeToneCurve(curve);

@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +33,7 @@
 #include "cmm/transform/tests/system_profiles.h"
 #include "cmm/world/black_point.h"
 #include "colorlib/spaces/color_space_codes.h"
+#include "framework/platform/tests/temp_names.h"
 
 namespace {
 
@@ -605,7 +605,7 @@ std::string MadeProfile(const char* name, const cmsCIExyYTRIPLE& primaries, cmsT
   cmsCIEXYZ whiteXyz;
   cmsxyY2XYZ(&whiteXyz, &white);
   if (version < 4) cmsWriteTag(p, cmsSigMediaWhitePointTag, &whiteXyz);
-  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  const std::string path = temp_names::UniqueTempPath(name);
   cmsSaveProfileToFile(p, path.c_str());
   cmsCloseProfile(p);
   cmsFreeToneCurve(curve);
