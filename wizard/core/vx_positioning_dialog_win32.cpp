@@ -241,7 +241,6 @@ void TVxPositioningDlg::ShowPlainColour(QsaRGB color, uint32_t wait) {
 // A screen never seen to show a colour drawn (one that cannot be read
 // back) is no longer waited for.
 void TVxPositioningDlg::WaitUntilOnScreen(QsaRGB color) {
-  constexpr uint32_t kReachScreenWait = 3000;
   if (!screenReadBack_ || !GetHWND() || !::IsWindowVisible(GetHWND())) return;
   QsaRect item{};
   GetItemRect(controlItem_, &item);
@@ -249,7 +248,7 @@ void TVxPositioningDlg::WaitUntilOnScreen(QsaRGB color) {
   ClientToScreen(&corner);
   const RECT onScreen{corner.h, corner.v, corner.h + (item.right - item.left), corner.v + (item.bottom - item.top)};
   GdiFlush();
-  screenReadBack_ = VxScreenShowsSoon(VxLookPoints(onScreen), color, kReachScreenWait);
+  screenReadBack_ = VxScreenShowsSoon(VxLookPoints(onScreen), color, kVxReachScreenWait);
 }
 
 void TVxPositioningDlg::MarkShown() {

@@ -17,6 +17,9 @@
 // Whether done() held.
 bool VxLookAtMessagesUntil(uint32_t milliseconds, uint32_t step, const std::function<bool()>& done);
 
+// How long a drawing may take to reach the screen.
+constexpr uint32_t kVxReachScreenWait = 3000;
+
 // Whether the screen shows the colour (each channel within 2) at one of the
 // screen points at the latest after the milliseconds.
 bool VxScreenShowsSoon(const std::vector<POINT>& points, QsaRGB colour, uint32_t milliseconds);

@@ -24,9 +24,6 @@ void SleepForPatch(uint32_t milliseconds) {
 }
 VxPatchWait patchWait = SleepForPatch;
 
-// How long a painted patch may take to reach the screen.
-constexpr uint32_t kReachScreenWait = 3000;
-
 constexpr uint32_t kFieldFlags = 0x805;
 constexpr int32_t kSlowOwnerTimer = 500;  // ms of the opening page's timer while the mouse moves
 
@@ -402,7 +399,7 @@ void TVxMonitorColorFieldPage::WaitUntilOnScreen(QsaRGB colour, const QsaRect& r
   if (!screenReadBack_ || !IsWindowVisible(GetHWND()) || rect.right <= rect.left || rect.bottom <= rect.top) return;
   const QsaPoint corner = ClientToScreen(QsaPoint{rect.top, rect.left});
   const RECT onScreen{corner.h, corner.v, corner.h + (rect.right - rect.left), corner.v + (rect.bottom - rect.top)};
-  screenReadBack_ = VxScreenShowsSoon(VxLookPoints(onScreen), colour, kReachScreenWait);
+  screenReadBack_ = VxScreenShowsSoon(VxLookPoints(onScreen), colour, kVxReachScreenWait);
 }
 
 // A box, dialog or menu of the program that came in front since the patch
