@@ -300,13 +300,44 @@ double LightHanded(const QsaGreyTrcModel& m, double handed) {
   return m.pcs == kQsaSigXYZ ? QsaYFromLightness(100 * handed) / 100 : handed;
 }
 
+// A light of the PCS (Y, or L over 0..1) as Y over 0..1, and back.
+double YOfLight(const QsaGreyTrcModel& m, double light) {
+  return m.pcs == kQsaSigXYZ ? light : QsaYFromLightness(100 * light) / 100;
+}
+double LightOfY(const QsaGreyTrcModel& m, double y) {
+  return m.pcs == kQsaSigXYZ ? y : QsaLightnessFromY(100 * y) / 100;
+}
+
+// The black that a grey step to the PCS compensates (black-point
+// compensation takes it to black), as Y over 0..1; 0 without compensation.
+double CompensatedBlack(const QsaWorldStep& step) {
+  return step.intent == kQsaIntentRelativeBpc ? step.blackPoint[1] / 100 : 0;
+}
+
+// A light of the PCS measured from that black up to the white (none below
+// it), and back.  The input stage of a grey step to the PCS that runs its
+// curve hands on its lights so measured: between the black and the white
+// the compensation is a straight line in Y, and below the black, where it
+// clips, the grid gets no lights to interpolate across the clip from.
+double AboveBlack(const QsaGreyTrcModel& m, double black, double light) {
+  if (black <= 0) return light;
+  return LightOfY(m, QsaClamp((YOfLight(m, light) - black) / (1 - black), 0, 1));
+}
+double FromBlack(const QsaGreyTrcModel& m, double black, double above) {
+  if (black <= 0) return above;
+  return LightOfY(m, black + (1 - black) * YOfLight(m, above));
+}
+
 // The light of a grey word (ink: 0 is white) of a grey step to the PCS,
 // and the word of it that its input stage hands on when the curve runs
 // there.
 double GreyLight(const QsaGreyTrcModel& m, uint16_t ink) {
   return QsaClamp(QsaTrcEvaluate(&m.grey, 1 - Unit(ink)), 0, 1);
 }
-uint16_t GreyWord(const QsaGreyTrcModel& m, uint16_t ink) { return QsaWordOf(HandedLight(m, GreyLight(m, ink)), 0, 1); }
+uint16_t GreyWord(const QsaWorldStep& step, uint16_t ink) {
+  const QsaGreyTrcModel& m = step.model.grey;
+  return QsaWordOf(HandedLight(m, AboveBlack(m, CompensatedBlack(step), GreyLight(m, ink))), 0, 1);
+}
 
 // The word of f at every word: f taken at every 16th word and halfway
 // between, the words between drawn on the line where the halfway word
@@ -334,9 +365,10 @@ QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint
   if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
   const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
   const bool evaluates = m.outerCurve ? QsaStageRuns(flags, kQsaStageInput) : middle;
-  if (evaluates && !middle) out[0] = GreyWord(m, in[0]);
+  if (evaluates && !middle) out[0] = GreyWord(*step, in[0]);
   if (middle) {
-    const double y = evaluates ? GreyLight(m, in[0]) : LightHanded(m, Unit(in[0]));
+    const double y =
+        evaluates ? GreyLight(m, in[0]) : FromBlack(m, CompensatedBlack(*step), LightHanded(m, Unit(in[0])));
     if (m.pcs == kQsaSigLab) {
       out[0] = uint16_t(y * 65535);
       out[1] = out[2] = 32896;
@@ -374,7 +406,7 @@ bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ra
   const QsaGreyTrcModel& m = step->model.grey;
   if (!m.outerCurve) return false;
   if (step->kind == kQsaStepGreyToPcs && flags == kQsaStageInput)
-    SampleRamp([&m](uint32_t w) { return GreyWord(m, uint16_t(w)); }, ramps);
+    SampleRamp([step](uint32_t w) { return GreyWord(*step, uint16_t(w)); }, ramps);
   else if (step->kind == kQsaStepGreyToDevice && flags == kQsaStageOutput)
     SampleRamp([&m](uint32_t w) { return GreyInk(m, LightHanded(m, Unit(uint16_t(w)))); }, ramps);
   else

@@ -71,7 +71,8 @@ struct QsaGreyTrcModel {
   // for its first or last step when the curve has a flat run, so that a
   // table transform puts the curve into its input or output table and its
   // grid interpolates light, never light or grey values across a jump or
-  // a sharp knee of the curve.
+  // a sharp knee of the curve.  To PCS the light handed on is measured
+  // from the black that the step compensates.
   uint32_t outerCurve;
 };
 
