@@ -206,6 +206,7 @@ QsaStatus QsaICCInitGreyModel(QsaGreyTrcModel* m, QsaProfileRec* p, int16_t dire
   InitModelHeader(m, p, direction, intent);
   QsaStatus s = CurvesFromTag(p, QsaFourCC("kTRC"), &m->grey);
   if (!s && direction != 0) s = QsaICCIndexInverse(&m->grey);
+  if (!s && direction != 0) m->jumps = QsaTrcJump(&m->grey, &m->jump);
   if (s) QsaICCReleaseCurveSet(&m->grey);
   return s;
 }
@@ -282,12 +283,6 @@ bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* 
 
 namespace {
 
-// The grey word (ink: 0 is white) of a light of a grey step to device.
-uint16_t GreyInk(const QsaGreyTrcModel& m, double light) {
-  const double y = QsaTrcInverse(&m.grey, QsaClamp(light, 0, 1));
-  return uint16_t(QsaClamp(1 - y, 0, 1) * 65535);
-}
-
 // What the stage of a grey step that runs its curve in an outer stage
 // hands on to the middle of the chain or takes from it: the light as CIE
 // lightness over 0..1 (an XYZ PCS's Y converted, a Lab PCS's L as it
@@ -306,6 +301,27 @@ double YOfLight(const QsaGreyTrcModel& m, double light) {
 }
 double LightOfY(const QsaGreyTrcModel& m, double y) {
   return m.pcs == kQsaSigXYZ ? y : QsaLightnessFromY(100 * y) / 100;
+}
+
+// A light between the values on either side of a jump of the curve that
+// 8-bit codes and 16-bit words both hold goes to the one that shows the
+// nearer lightness, so that both depths give the same and none rounds a
+// light just past the jump onto the foot; a flat foot keeps the lights
+// below the jump (x, the inverse, holds them at its end).
+double AcrossJump(const QsaGreyTrcModel& m, double light, double x) {
+  const QsaCurveJump& jump = m.jump;
+  if (light <= jump.low || light >= jump.high) return x;
+  if (jump.flatFoot) return x < jump.at ? jump.below : jump.above;
+  const double lightness = HandedLight(m, light);
+  return lightness - HandedLight(m, jump.low) < HandedLight(m, jump.high) - lightness ? jump.below : jump.above;
+}
+
+// The grey word (ink: 0 is white) of a light of a grey step to device.
+uint16_t GreyInk(const QsaGreyTrcModel& m, double light) {
+  light = QsaClamp(light, 0, 1);
+  double x = QsaTrcInverse(&m.grey, light);
+  if (m.jumps) x = AcrossJump(m, light, x);
+  return uint16_t(QsaClamp(1 - x, 0, 1) * 65535);
 }
 
 // The black that a grey step to the PCS compensates (black-point

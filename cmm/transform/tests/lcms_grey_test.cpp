@@ -480,6 +480,51 @@ TEST(LcmsGreyProfiles, LightsBelowAJumpFromAFlatFootStayOnTheFoot) {
   }
 }
 
+// Lab neutrals of every 8-bit L* code from 2 below the top of a rising
+// foot (L* 14.1 at 0.35) to 2 past the top of the jump up from it (L*
+// 37.7), into a version 4 grey profile of every class, at 8 and 16 bits:
+// each shows, by the other engine's evaluation of the profile, a light no
+// farther from the one asked than the nearest light of any 8-bit code (a
+// value both depths hold), and inside the gap both depths show the same.
+// Before, every light of the gap went to the foot's top at 8 bits and to
+// the jump's at 16 bits.
+TEST(LcmsGreyProfiles, LightsInTheGapOfAJumpFromARisingFootGoToTheNearestLightAtBothDepths) {
+  for (const ClassKind& k : kClasses) {
+    const std::string grey = GreyProfile(k, Parametric(5, {2.2, 1, 0, 0.05, 0.35, 0, 0}), 4.3, "rising_jump");
+    QsaLcmsPair pair(nullptr, grey.c_str());
+    ASSERT_TRUE(pair.ok);
+    const GreyLightness shown(pair.theirs[1]);
+    std::vector<double> values(256);
+    for (size_t v = 0; v < values.size(); ++v) values[v] = v / 255.0;
+    const std::vector<double> codeLights = shown.Of(values);
+    double foot = 0.3, past = 0.4;  // lights on the foot and past the jump
+    for (int i = 0; i < 40; ++i) (shown.Of({(foot + past) / 2})[0] > 25 ? past : foot) = (foot + past) / 2;
+    const std::vector<double> gap = shown.Of({foot, past});
+    ASSERT_GT(gap[1] - gap[0], 23);
+    std::vector<int> codes, words;  // the 16-bit words of the same L*
+    for (int l = 0; l < 256; ++l)
+      if (std::fabs(l * 100 / 255.0 - (gap[0] + gap[1]) / 2) < (gap[1] - gap[0]) / 2 + 2) {
+        codes.push_back(l);
+        words.push_back(l * 257);
+      }
+    const std::vector<double> lights[2] = {NeutralsShown(pair, shown, codes, false),
+                                           NeutralsShown(pair, shown, words, true)};
+    ASSERT_EQ(lights[0].size(), codes.size());
+    ASSERT_EQ(lights[1].size(), codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const double asked = codes[i] * 100 / 255.0;
+      double nearest = 100;
+      for (double l : codeLights) nearest = std::min(nearest, std::fabs(l - asked));
+      for (int depth = 0; depth < 2; ++depth)
+        EXPECT_LE(std::fabs(lights[depth][i] - asked), nearest + 0.01)
+            << k.name << (depth ? " 16-bit" : " 8-bit") << " L* " << asked << ": ours shows L* " << lights[depth][i];
+      if (asked > gap[0] && asked < gap[1])
+        EXPECT_NEAR(lights[0][i], lights[1][i], 0.01) << k.name << " L* " << asked << ": 8 and 16 bits differ";
+    }
+    std::filesystem::remove(grey);
+  }
+}
+
 // 16-bit grey words of a version 2 and 4 grey profile whose curve jumps
 // from a flat foot at 0.5 (to L* 55.9), to Lab and sRGB at every intent,
 // as exact as the other engine: before, the grid of the table transform
