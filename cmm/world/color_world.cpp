@@ -173,9 +173,12 @@ void PlaceToneCurves(QsaColorWorld* world) {
 }
 
 // Whether a curve stays flat somewhere below its top (a foot, or a run it
-// jumps up from): the curve and its inverse then jump or turn sharply
-// there, which a grid cannot interpolate.
-bool FlatBelowTop(const QsaCurveSet* curve) {
+// jumps up from) or jumps up from a foot that rises: the curve and its
+// inverse then jump or turn sharply there, which a grid cannot
+// interpolate.
+bool FlatOrJumping(const QsaCurveSet* curve) {
+  QsaCurveJump jump;
+  if (QsaTrcJump(curve, &jump)) return true;
   constexpr int kSamples = 1024;
   const double top = QsaTrcEvaluate(curve, 1);
   double before = QsaTrcEvaluate(curve, 0);
@@ -187,16 +190,16 @@ bool FlatBelowTop(const QsaCurveSet* curve) {
   return false;
 }
 
-// A grey source's curve with a flat run runs in the first step's input
-// stage, a grey destination's inverse curve in the last step's output
-// stage (the others stay in the middle, where a table transform needs no
-// input or output table for them).
+// A grey source's curve with a flat run or a jump runs in the first step's
+// input stage, a grey destination's inverse curve in the last step's
+// output stage (the others stay in the middle, where a table transform
+// needs no input or output table for them).
 void PlaceGreyCurves(QsaColorWorld* world) {
   if (world->stepCount <= 0) return;
   QsaWorldStep& first = world->steps[0];
   QsaWorldStep& last = world->steps[world->stepCount - 1];
-  if (first.kind == kQsaStepGreyToPcs && FlatBelowTop(&first.model.grey.grey)) first.model.grey.outerCurve = 1;
-  if (last.kind == kQsaStepGreyToDevice && FlatBelowTop(&last.model.grey.grey)) last.model.grey.outerCurve = 1;
+  if (first.kind == kQsaStepGreyToPcs && FlatOrJumping(&first.model.grey.grey)) first.model.grey.outerCurve = 1;
+  if (last.kind == kQsaStepGreyToDevice && FlatOrJumping(&last.model.grey.grey)) last.model.grey.outerCurve = 1;
 }
 
 // Whether the step's model moves the perceptual black of its PCS side

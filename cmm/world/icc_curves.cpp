@@ -257,6 +257,8 @@ struct PowerPart {
 // codes and 16-bit words both hold it: the last code below d (a word
 // rounded or truncated from it stays below d too).
 double FootEnd(double d) { return QsaClamp((std::ceil(d * 255) - 1) / 255, 0, 1); }
+// The first code at or past d.
+double JumpTop(double d) { return QsaClamp(std::ceil(d * 255) / 255, 0, 1); }
 
 // The smallest x in 0..1 at which a rising parametric curve of the usual
 // shape gives y or more (what the search below finds), in closed form:
@@ -301,6 +303,19 @@ double ParametricInverse(const QsaCurveSet* set, double y) {
 }
 
 }  // namespace
+
+bool QsaTrcJump(const QsaCurveSet* set, QsaCurveJump* jump) {
+  const int type = set->parametricType - 1;
+  if (type != 3 && type != 4) return false;
+  const double* q = ChannelValues(set, 0);
+  const double d = q[4];
+  if (!(q[0] > 0) || !(q[1] > 0) || !(d > 0 && d <= 1) || !(q[1] * d + q[2] >= 0)) return false;
+  const double foot = Limit01(q[3] * d + (type == 4 ? q[6] : 0));
+  if (!(Parametric(set, 0, d) - foot > 1.0 / 65535)) return false;
+  const double below = FootEnd(d), above = JumpTop(d);
+  *jump = {d, below, above, Parametric(set, 0, below), Parametric(set, 0, above), q[3] == 0};
+  return true;
+}
 
 namespace {
 

@@ -65,5 +65,18 @@ double QsaCurveSetEvaluate(const QsaCurveSet* set, int channel, double x);
 // Channel 0 of a matrix or grey model's set, forwards and inverted.
 double QsaTrcEvaluate(const QsaCurveSet* set, double x);
 double QsaTrcInverse(const QsaCurveSet* set, double y);
+
+// Where channel 0 of a matrix or grey model's set jumps up (at): on
+// either side of it the last value below and the first at or past it that
+// 8-bit codes and 16-bit words both hold, and what the curve gives there.
+struct QsaCurveJump {
+  double at, below, above;
+  double low, high;
+  uint32_t flatFoot;  // the curve stays flat below the jump
+};
+// Whether the curve is a rising parametric one of ICC type 3 or 4 whose
+// line below d ends lower than its power segment starts at d, by more
+// than a 16-bit word can tell; its jump then.
+bool QsaTrcJump(const QsaCurveSet* set, QsaCurveJump* jump);
 // Whether channel a of set x and channel b of set y hold the same curve.
 bool QsaCurvesEqual(const QsaCurveSet* x, int a, const QsaCurveSet* y, int b);

@@ -206,6 +206,7 @@ QsaStatus QsaICCInitGreyModel(QsaGreyTrcModel* m, QsaProfileRec* p, int16_t dire
   InitModelHeader(m, p, direction, intent);
   QsaStatus s = CurvesFromTag(p, QsaFourCC("kTRC"), &m->grey);
   if (!s && direction != 0) s = QsaICCIndexInverse(&m->grey);
+  if (!s && direction != 0) m->jumps = QsaTrcJump(&m->grey, &m->jump);
   if (s) QsaICCReleaseCurveSet(&m->grey);
   return s;
 }
@@ -282,12 +283,6 @@ bool QsaICCMatrixStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* 
 
 namespace {
 
-// The grey word (ink: 0 is white) of a light of a grey step to device.
-uint16_t GreyInk(const QsaGreyTrcModel& m, double light) {
-  const double y = QsaTrcInverse(&m.grey, QsaClamp(light, 0, 1));
-  return uint16_t(QsaClamp(1 - y, 0, 1) * 65535);
-}
-
 // What the stage of a grey step that runs its curve in an outer stage
 // hands on to the middle of the chain or takes from it: the light as CIE
 // lightness over 0..1 (an XYZ PCS's Y converted, a Lab PCS's L as it
@@ -300,13 +295,65 @@ double LightHanded(const QsaGreyTrcModel& m, double handed) {
   return m.pcs == kQsaSigXYZ ? QsaYFromLightness(100 * handed) / 100 : handed;
 }
 
+// A light of the PCS (Y, or L over 0..1) as Y over 0..1, and back.
+double YOfLight(const QsaGreyTrcModel& m, double light) {
+  return m.pcs == kQsaSigXYZ ? light : QsaYFromLightness(100 * light) / 100;
+}
+double LightOfY(const QsaGreyTrcModel& m, double y) {
+  return m.pcs == kQsaSigXYZ ? y : QsaLightnessFromY(100 * y) / 100;
+}
+
+// A light between the values on either side of a jump of the curve that
+// 8-bit codes and 16-bit words both hold goes to the one that shows the
+// nearer lightness, so that both depths give the same and none rounds a
+// light just past the jump onto the foot; a flat foot keeps the lights
+// below the jump (x, the inverse, holds them at its end).
+double AcrossJump(const QsaGreyTrcModel& m, double light, double x) {
+  const QsaCurveJump& jump = m.jump;
+  if (light <= jump.low || light >= jump.high) return x;
+  if (jump.flatFoot) return x < jump.at ? jump.below : jump.above;
+  const double lightness = HandedLight(m, light);
+  return lightness - HandedLight(m, jump.low) < HandedLight(m, jump.high) - lightness ? jump.below : jump.above;
+}
+
+// The grey word (ink: 0 is white) of a light of a grey step to device.
+uint16_t GreyInk(const QsaGreyTrcModel& m, double light) {
+  light = QsaClamp(light, 0, 1);
+  double x = QsaTrcInverse(&m.grey, light);
+  if (m.jumps) x = AcrossJump(m, light, x);
+  return uint16_t(QsaClamp(1 - x, 0, 1) * 65535);
+}
+
+// The black that a grey step to the PCS compensates (black-point
+// compensation takes it to black), as Y over 0..1; 0 without compensation.
+double CompensatedBlack(const QsaWorldStep& step) {
+  return step.intent == kQsaIntentRelativeBpc ? step.blackPoint[1] / 100 : 0;
+}
+
+// A light of the PCS measured from that black up to the white (none below
+// it), and back.  The input stage of a grey step to the PCS that runs its
+// curve hands on its lights so measured: between the black and the white
+// the compensation is a straight line in Y, and below the black, where it
+// clips, the grid gets no lights to interpolate across the clip from.
+double AboveBlack(const QsaGreyTrcModel& m, double black, double light) {
+  if (black <= 0) return light;
+  return LightOfY(m, QsaClamp((YOfLight(m, light) - black) / (1 - black), 0, 1));
+}
+double FromBlack(const QsaGreyTrcModel& m, double black, double above) {
+  if (black <= 0) return above;
+  return LightOfY(m, black + (1 - black) * YOfLight(m, above));
+}
+
 // The light of a grey word (ink: 0 is white) of a grey step to the PCS,
 // and the word of it that its input stage hands on when the curve runs
 // there.
 double GreyLight(const QsaGreyTrcModel& m, uint16_t ink) {
   return QsaClamp(QsaTrcEvaluate(&m.grey, 1 - Unit(ink)), 0, 1);
 }
-uint16_t GreyWord(const QsaGreyTrcModel& m, uint16_t ink) { return QsaWordOf(HandedLight(m, GreyLight(m, ink)), 0, 1); }
+uint16_t GreyWord(const QsaWorldStep& step, uint16_t ink) {
+  const QsaGreyTrcModel& m = step.model.grey;
+  return QsaWordOf(HandedLight(m, AboveBlack(m, CompensatedBlack(step), GreyLight(m, ink))), 0, 1);
+}
 
 // The word of f at every word: f taken at every 16th word and halfway
 // between, the words between drawn on the line where the halfway word
@@ -334,9 +381,10 @@ QsaStatus QsaICCEvalGreyToPcs(const QsaWorldStep* step, const uint16_t* in, uint
   if (out != in) std::memmove(out, in, kQsaMaxChannels * sizeof *out);
   const bool middle = QsaStageRuns(flags, kQsaStageMiddle);
   const bool evaluates = m.outerCurve ? QsaStageRuns(flags, kQsaStageInput) : middle;
-  if (evaluates && !middle) out[0] = GreyWord(m, in[0]);
+  if (evaluates && !middle) out[0] = GreyWord(*step, in[0]);
   if (middle) {
-    const double y = evaluates ? GreyLight(m, in[0]) : LightHanded(m, Unit(in[0]));
+    const double y =
+        evaluates ? GreyLight(m, in[0]) : FromBlack(m, CompensatedBlack(*step), LightHanded(m, Unit(in[0])));
     if (m.pcs == kQsaSigLab) {
       out[0] = uint16_t(y * 65535);
       out[1] = out[2] = 32896;
@@ -374,7 +422,7 @@ bool QsaICCGreyStageRamps(const QsaWorldStep* step, uint32_t flags, uint16_t* ra
   const QsaGreyTrcModel& m = step->model.grey;
   if (!m.outerCurve) return false;
   if (step->kind == kQsaStepGreyToPcs && flags == kQsaStageInput)
-    SampleRamp([&m](uint32_t w) { return GreyWord(m, uint16_t(w)); }, ramps);
+    SampleRamp([step](uint32_t w) { return GreyWord(*step, uint16_t(w)); }, ramps);
   else if (step->kind == kQsaStepGreyToDevice && flags == kQsaStageOutput)
     SampleRamp([&m](uint32_t w) { return GreyInk(m, LightHanded(m, Unit(uint16_t(w)))); }, ramps);
   else

@@ -68,11 +68,15 @@ struct QsaGreyTrcModel {
   QsaCurveSet grey;
   // The curve runs in the input stage (to PCS) or its inverse in the
   // output stage (to device) instead of the middle one: set by the world
-  // for its first or last step when the curve has a flat run, so that a
-  // table transform puts the curve into its input or output table and its
-  // grid interpolates light, never light or grey values across a jump or
-  // a sharp knee of the curve.
+  // for its first or last step when the curve has a flat run or a jump, so
+  // that a table transform puts the curve into its input or output table
+  // and its grid interpolates light, never light or grey values across a
+  // jump or a sharp knee of the curve.  To PCS the light handed on is
+  // measured from the black that the step compensates.
   uint32_t outerCurve;
+  // Where the curve jumps up (QsaTrcJump), to device, when jumps is set.
+  uint32_t jumps;
+  QsaCurveJump jump;
 };
 
 struct QsaLutModel {

@@ -1,9 +1,10 @@
 // Grey profiles made by the other engine, of every device class (scanner,
 // display, printer), version 2 and 4, and of every kind of tone curve (a
 // gamma, a parametric function of each type, among them a flat foot
-// with a raised jump, and a sampled table), converted to and from Lab and
-// sRGB at 8 and 16 bits, at every intent and at relative colorimetric with
-// black-point compensation.  Every colour the other engine's exact
+// with a raised jump and raised blacks kept flat over the first values,
+// and sampled tables), converted to and from Lab and sRGB at 8 and 16
+// bits, at every intent and at relative colorimetric with black-point
+// compensation.  Every colour the other engine's exact
 // evaluation (doubles, no optimisation) keeps inside the destination is
 // as near to it in ours as in that engine's own transform, plus one code
 // (at 16 bits the step of an 8-bit code): Lab and RGB codes compared as
@@ -67,6 +68,18 @@ cmsToneCurve* SteepSampled() {
   return cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(table.size()), table.data());
 }
 
+// A raised black (0.03, L* 23) that the curve keeps over its first 40 of
+// 1024 entries, then a gamma of 2.2 to white.
+cmsToneCurve* SampledRaisedBlack() {
+  std::vector<cmsUInt16Number> table(1024);
+  const double flat = 40.0 / 1023;
+  for (size_t i = 0; i < table.size(); ++i) {
+    const double x = std::max(0.0, (i / 1023.0 - flat) / (1 - flat));
+    table[i] = cmsUInt16Number(std::lround(65535 * (0.03 + 0.97 * std::pow(x, 2.2))));
+  }
+  return cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(table.size()), table.data());
+}
+
 // The other engine numbers the ICC function types from 1.
 const CurveKind kCurves[] = {
     {"gamma 2.2", [] { return cmsBuildGamma(nullptr, 2.2); }, false},
@@ -78,6 +91,9 @@ const CurveKind kCurves[] = {
     {"type 4, flat foot and jump", FootAndJump, false},
     {"sampled, steep", SteepSampled, false},
     {"type 3, flat foot and jump at 0.2", [] { return Parametric(4, {2.4, 0.9, 0.1, 0, 0.2}); }, false},
+    // Flat at its black (0.05, L* 26.7) up to 0.048.
+    {"type 2, raised black with a flat run", [] { return Parametric(3, {2.2, 1.05, -0.05, 0.05}); }, true},
+    {"sampled, raised black with a flat run", SampledRaisedBlack, true},
 };
 
 struct ClassKind {
@@ -357,7 +373,10 @@ bool DepartsByDesign(const ClassKind& k, const CurveKind& curve, double version,
 
 // Every intent; at relative colorimetric with black-point compensation a
 // scanner's black comes from its dark end (full ink; before, from no
-// ink: every grey but white came out black).
+// ink: every grey but white came out black), and a source's raised black
+// kept flat over its first values goes to black at 16 bits as well (with
+// the curve in the table's input stage its grid interpolated across the
+// compensation's clip below that black: full ink came out at L* 2.7).
 TEST(LcmsGreyProfiles, EveryClassAndCurveToAndFromLabAndRgbAsExactAsTheOtherEngine) {
   cmsHPROFILE srgbProfile = cmsCreate_sRGBProfile();
   const std::string srgb = Saved(srgbProfile, "qsa_grey_test_srgb.icc");
@@ -402,6 +421,34 @@ TEST(LcmsGreyProfiles, EveryClassAndCurveToAndFromLabAndRgbAsExactAsTheOtherEngi
   std::filesystem::remove(srgb);
 }
 
+// The lightness, by the other engine's evaluation, of the grey values
+// ours gives Lab neutrals of L codes (8-bit codes or 16-bit words) into
+// the pair's grey at relative colorimetric intent.
+std::vector<double> NeutralsShown(QsaLcmsPair& pair, const GreyLightness& shown, const std::vector<int>& codes,
+                                  bool sixteen) {
+  QsaTransform* t = nullptr;
+  const int16_t intents[2] = {kQsaIntentRelative, kQsaIntentRelative};
+  if (QsaStatus s = QsaICCCreateTransform(kQsaSigLab, kQsaSigGray, 1, pair.ours, intents,
+                                          sixteen ? kQsaFormatSixteenBit : 0, &t)) {
+    ADD_FAILURE() << "no transform of ours, status " << s;
+    return {};
+  }
+  const int neutral = sixteen ? 32896 : 128;
+  std::vector<int> in;
+  for (int l : codes) in.insert(in.end(), {l, neutral, neutral});
+  QsaStatus applied = kQsaOk;
+  const auto convert = [&](const auto* a, auto* b, size_t n) {
+    applied = QsaICCApplyTransform(t, int32_t(n), a, b, 0, 0, nullptr);
+  };
+  const std::vector<int> ours = sixteen ? Through<uint16_t>(convert, in, 3, 1) : Through<uint8_t>(convert, in, 3, 1);
+  QsaICCDisposeTransform(t);
+  EXPECT_EQ(applied, kQsaOk);
+  const double top = sixteen ? 65535 : 255;
+  std::vector<double> light(ours.size());
+  for (size_t i = 0; i < ours.size(); ++i) light[i] = (top - ours[i]) / top;
+  return shown.Of(light);
+}
+
 // Lab neutrals of every L* code below the jump of a version 4 grey
 // profile's curve from a flat foot at 0 to L* 27.8 (at 0.1): each stays on
 // the foot (shows L* 0), as the other engine keeps it; before, L* 3 and
@@ -422,26 +469,57 @@ TEST(LcmsGreyProfiles, LightsBelowAJumpFromAFlatFootStayOnTheFoot) {
     ASSERT_GT(jump, 27.5);
     for (bool sixteen : {false, true}) {
       const double top = sixteen ? 65535 : 255;
-      QsaTransform* t = nullptr;
-      const int16_t intents[2] = {kQsaIntentRelative, kQsaIntentRelative};
-      ASSERT_EQ(QsaICCCreateTransform(kQsaSigLab, kQsaSigGray, 1, pair.ours, intents,
-                                      sixteen ? kQsaFormatSixteenBit : 0, &t),
-                0);
-      const double neutral = sixteen ? 32896 : 128;
-      std::vector<int> in;
-      for (int l = 0; l * 100 / top < jump; ++l) in.insert(in.end(), {l, int(neutral), int(neutral)});
-      const auto convert = [&](const auto* a, auto* b, size_t n) {
-        ASSERT_EQ(QsaICCApplyTransform(t, int32_t(n), a, b, 0, 0, nullptr), 0);
-      };
-      const std::vector<int> ours =
-          sixteen ? Through<uint16_t>(convert, in, 3, 1) : Through<uint8_t>(convert, in, 3, 1);
-      std::vector<double> light(ours.size());
-      for (size_t i = 0; i < ours.size(); ++i) light[i] = (top - ours[i]) / top;
-      const std::vector<double> lightness = shown.Of(light);
-      for (size_t i = 0; i < ours.size(); ++i)
-        EXPECT_LT(lightness[i], 0.01) << k.name << (sixteen ? " 16-bit" : " 8-bit") << " L* " << in[3 * i] * 100 / top
-                                      << ": ours " << ours[i];
-      QsaICCDisposeTransform(t);
+      std::vector<int> codes;
+      for (int l = 0; l * 100 / top < jump; ++l) codes.push_back(l);
+      const std::vector<double> lightness = NeutralsShown(pair, shown, codes, sixteen);
+      for (size_t i = 0; i < lightness.size(); ++i)
+        EXPECT_LT(lightness[i], 0.01) << k.name << (sixteen ? " 16-bit" : " 8-bit") << " L* " << codes[i] * 100 / top
+                                      << ": ours shows L* " << lightness[i];
+    }
+    std::filesystem::remove(grey);
+  }
+}
+
+// Lab neutrals of every 8-bit L* code from 2 below the top of a rising
+// foot (L* 14.1 at 0.35) to 2 past the top of the jump up from it (L*
+// 37.7), into a version 4 grey profile of every class, at 8 and 16 bits:
+// each shows, by the other engine's evaluation of the profile, a light no
+// farther from the one asked than the nearest light of any 8-bit code (a
+// value both depths hold), and inside the gap both depths show the same.
+// Before, every light of the gap went to the foot's top at 8 bits and to
+// the jump's at 16 bits.
+TEST(LcmsGreyProfiles, LightsInTheGapOfAJumpFromARisingFootGoToTheNearestLightAtBothDepths) {
+  for (const ClassKind& k : kClasses) {
+    const std::string grey = GreyProfile(k, Parametric(5, {2.2, 1, 0, 0.05, 0.35, 0, 0}), 4.3, "rising_jump");
+    QsaLcmsPair pair(nullptr, grey.c_str());
+    ASSERT_TRUE(pair.ok);
+    const GreyLightness shown(pair.theirs[1]);
+    std::vector<double> values(256);
+    for (size_t v = 0; v < values.size(); ++v) values[v] = v / 255.0;
+    const std::vector<double> codeLights = shown.Of(values);
+    double foot = 0.3, past = 0.4;  // lights on the foot and past the jump
+    for (int i = 0; i < 40; ++i) (shown.Of({(foot + past) / 2})[0] > 25 ? past : foot) = (foot + past) / 2;
+    const std::vector<double> gap = shown.Of({foot, past});
+    ASSERT_GT(gap[1] - gap[0], 23);
+    std::vector<int> codes, words;  // the 16-bit words of the same L*
+    for (int l = 0; l < 256; ++l)
+      if (std::fabs(l * 100 / 255.0 - (gap[0] + gap[1]) / 2) < (gap[1] - gap[0]) / 2 + 2) {
+        codes.push_back(l);
+        words.push_back(l * 257);
+      }
+    const std::vector<double> lights[2] = {NeutralsShown(pair, shown, codes, false),
+                                           NeutralsShown(pair, shown, words, true)};
+    ASSERT_EQ(lights[0].size(), codes.size());
+    ASSERT_EQ(lights[1].size(), codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const double asked = codes[i] * 100 / 255.0;
+      double nearest = 100;
+      for (double l : codeLights) nearest = std::min(nearest, std::fabs(l - asked));
+      for (int depth = 0; depth < 2; ++depth)
+        EXPECT_LE(std::fabs(lights[depth][i] - asked), nearest + 0.01)
+            << k.name << (depth ? " 16-bit" : " 8-bit") << " L* " << asked << ": ours shows L* " << lights[depth][i];
+      if (asked > gap[0] && asked < gap[1])
+        EXPECT_NEAR(lights[0][i], lights[1][i], 0.01) << k.name << " L* " << asked << ": 8 and 16 bits differ";
     }
     std::filesystem::remove(grey);
   }
