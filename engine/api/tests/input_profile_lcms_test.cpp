@@ -822,16 +822,16 @@ class CameraOwnTop : public ::testing::TestWithParam<OwnTopCase> {};
 
 // The ColorChecker photographed by cameras whose own top is full drive, a
 // decoded JPEG's 254, or 250, in a neutral, a warm and a cool light,
-// exposed just right (the white patch's lightest channel a level or two
+// exposed just right (the white patch's lightest channel about two levels
 // under the top) or a little over (its light a sixth over the top's; in
-// the tinted lights that channel alone is clipped, the next one just under
-// the top in the warm light).  Whatever the top, the chart and the
+// the tinted lights that channel alone is clipped, in the warm light the
+// next one a level under the top).  Whatever the top, the chart and the
 // camera's colours beyond it come back as closely as at full drive: the
 // means within 0.05 dE00.  A white exposed just right is the chart's
 // lightest light, not clipped, also where one channel alone stands highest:
 // beyond the chart the 95th percentile stays under 1.2 dE00 and the
-// largest under 3.5 (a white taken as clipped leaves the matrix/TRC tags'
-// colorants to the rest of the chart: 1.4 and 4.4 in the tinted lights).
+// largest under 3.5 (taken as clipped, the white gives 1.4 and 4.4 there
+// at size 0 in the tinted lights).
 TEST_P(CameraOwnTop, ChartAsCloseWhateverTheTop) {
   const OwnTopCase& k = GetParam();
   std::vector<Patch> scanned = ReadReference("/usr/share/color/argyll/ref/ColorChecker.cie");
