@@ -483,18 +483,26 @@ bool TopOfRange(double level) { return level > kTop - 1; }
 // more below its light.
 constexpr double kClippedLight = 1.03;
 
+// The level above which the camera's chart checks take a channel of the
+// white patch as clipped and ask for a shorter exposure: a camera exposed
+// as they ask shows its white at or below it.
+constexpr double kWhiteMayClipAbove = 245;
+
 // The camera's own top, where it shows one: the chart's highest level in
 // any channel, when a second reading (another channel or patch) lies within
-// a level of it; above the range otherwise (a single reading at the top is
-// as likely the chart's lightest light).
-double SharedTop(const std::vector<TsmMatrixCurvePatch>& patches) {
+// a level of it, or when it lies above the levels of a white exposed as
+// asked (a decoded JPEG's 254 or 250, reached by one channel alone where a
+// tinted light clips only the white's lightest channel); above the range
+// otherwise (a single reading lower down is as likely the chart's lightest
+// light).
+double OwnTop(const std::vector<TsmMatrixCurvePatch>& patches) {
   double highest = 0;
   for (const TsmMatrixCurvePatch& p : patches)
     for (double level : p.drive) highest = std::max(highest, level);
   int near = 0;
   for (const TsmMatrixCurvePatch& p : patches)
     for (double level : p.drive) near += level > highest - 1 ? 1 : 0;
-  return near > 1 ? highest : kTop + 1;
+  return near > 1 || highest > kWhiteMayClipAbove ? highest : kTop + 1;
 }
 
 // Per channel the light the rest of the chart foretells for the white
@@ -540,10 +548,10 @@ TsmWhiteClip TsmFindStatedWhiteClip(const TsmSession* session) {
   double drive[3];
   if (!TsmStatesWhitePatch(session) || TsmStatedWhiteDrive(session, drive) != kQsaOk) return clip;
   const std::vector<TsmMatrixCurvePatch> patches = ChartPatches(session->deviceWorkingSet, session->colorWorkingSet);
-  const double shared = SharedTop(patches);
+  const double own = OwnTop(patches);
   bool below[3], any = false;
   for (int c = 0; c < 3; ++c) {
-    below[c] = !TopOfRange(drive[c]) && drive[c] > shared - 1;
+    below[c] = !TopOfRange(drive[c]) && drive[c] > own - 1;
     any = any || below[c];
   }
   double foretold[3];

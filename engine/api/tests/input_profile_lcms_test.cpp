@@ -776,6 +776,103 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraWhiteCase{"SpyderChecker24.cie", {0.73, {1, 1, 1}}, 0.1},
                       CameraWhiteCase{"ColorChecker.cie", {2, {1, 1, 1}}, 0.1, 3.78}));
 
+// The light a camera photographs the chart in, and how far its exposure
+// takes the white patch's lightest channel beyond the camera's top: to
+// `over` times the light of the top.
+struct OwnTopCase {
+  const char* light;
+  double gains[3];
+  double over;
+};
+
+// The camera of that light and exposure whose own top is the given level.
+Camera ExposedFor(const OwnTopCase& k, const Patch& white, double top) {
+  double lightest = 0;
+  for (int c = 0; c < 3; ++c) lightest = std::max(lightest, std::pow(white.rgb[c] / 255, 2.2) * k.gains[c]);
+  return Camera{k.over * std::pow(top / 255, 2.2) / lightest, {k.gains[0], k.gains[1], k.gains[2]}, top};
+}
+
+// How closely a profile stating the white patch (".DCCalcWhitePoint" "No")
+// of the chart a camera photographed gives the chart and the colours of
+// the camera's gamut beyond it, relative to the white patch.
+struct OwnTopFigures {
+  Accuracy chart, beyond;
+  double white[3];
+};
+
+OwnTopFigures PhotographAndProfile(const Camera& camera, std::vector<Patch> patches, size_t whiteIndex, int16_t size,
+                                   const std::vector<Patch>& gamut) {
+  Uniform noise(8);
+  for (Patch& p : patches) Photograph(camera, &p, &noise);
+  const Patch& white = patches[whiteIndex];
+  const std::string path = temp_names::UniqueTempPath("camera_top.icc");
+  MakeInputProfile(InputCase{"camera top", kTsmCamera, size, ".DCCalcWhitePoint", "No", nullptr, 0, 0, 0, 0}, patches,
+                   path);
+  OwnTopFigures figures{{}, {}, {white.rgb[0], white.rgb[1], white.rgb[2]}};
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  EXPECT_NE(profile, nullptr);
+  if (!profile) return figures;
+  figures.chart = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, patches, &white);
+  figures.beyond = Evaluate(profile, INTENT_RELATIVE_COLORIMETRIC, Photographed(camera, gamut), &white, true);
+  cmsCloseProfile(profile);
+  return figures;
+}
+
+class CameraOwnTop : public ::testing::TestWithParam<OwnTopCase> {};
+
+// The ColorChecker photographed by cameras whose own top is full drive, a
+// decoded JPEG's 254, or 250, in a neutral, a warm and a cool light,
+// exposed just right (the white patch's lightest channel about two levels
+// under the top) or a little over (its light a sixth over the top's; in
+// the tinted lights that channel alone is clipped, in the warm light the
+// next one a level under the top).  Whatever the top, the chart and the
+// camera's colours beyond it come back as closely as at full drive: the
+// means within 0.05 dE00.  A white exposed just right is the chart's
+// lightest light, not clipped, also where one channel alone stands highest:
+// beyond the chart the 95th percentile stays under 1.2 dE00 and the
+// largest under 3.5 (taken as clipped, the white gives 1.4 and 4.4 there
+// at size 0 in the tinted lights).
+TEST_P(CameraOwnTop, ChartAsCloseWhateverTheTop) {
+  const OwnTopCase& k = GetParam();
+  std::vector<Patch> scanned = ReadReference("/usr/share/color/argyll/ref/ColorChecker.cie");
+  ASSERT_GE(scanned.size(), 24u);
+  Scan(&scanned);
+  const size_t whiteIndex = size_t(std::max_element(scanned.begin(), scanned.end(), [](const Patch& a, const Patch& b) {
+                                     return a.lab[0] < b.lab[0];
+                                   }) - scanned.begin());
+  const std::vector<Patch> gamut = ScannedHeldOutColours().gamut;
+  for (int16_t size : {0, 3}) {
+    OwnTopFigures atFullDrive{};
+    for (double top : {255.0, 254.0, 250.0}) {
+      const Camera camera = ExposedFor(k, scanned[whiteIndex], top);
+      const OwnTopFigures f = PhotographAndProfile(camera, scanned, whiteIndex, size, gamut);
+      if (top == 255) atFullDrive = f;
+      char where[160];
+      std::snprintf(where, sizeof where, "%s light, %.2f of the top %.0f (white %.1f %.1f %.1f), size %d", k.light,
+                    k.over, top, f.white[0], f.white[1], f.white[2], size);
+      std::printf("camera top: %s: chart %.2f / %.2f / %.2f, beyond it %.2f / %.2f / %.2f (mean / 95th / max dE00)\n",
+                  where, f.chart.mean, f.chart.p95, f.chart.worst, f.beyond.mean, f.beyond.p95, f.beyond.worst);
+      EXPECT_LT(f.chart.mean, atFullDrive.chart.mean + 0.05) << where;
+      EXPECT_LT(f.beyond.mean, atFullDrive.beyond.mean + 0.05) << where;
+      if (k.over < 1) {
+        EXPECT_LT(f.beyond.p95, 1.2) << where;
+        EXPECT_LT(f.beyond.worst, 3.5) << where;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, CameraOwnTop,
+                         ::testing::Values(OwnTopCase{"neutral", {1, 1, 1}, 0.98},
+                                           OwnTopCase{"neutral", {1, 1, 1}, 1.16},
+                                           OwnTopCase{"warm", {1, 0.85, 0.6}, 0.98},
+                                           OwnTopCase{"warm", {1, 0.85, 0.6}, 1.16},
+                                           OwnTopCase{"cool", {0.65, 0.8, 1}, 0.98},
+                                           OwnTopCase{"cool", {0.65, 0.8, 1}, 1.16}),
+                         [](const ::testing::TestParamInfo<OwnTopCase>& info) {
+                           return std::string(info.param.light) + (info.param.over < 1 ? "_just_right" : "_over");
+                         });
+
 // The limits of the mean on the chart (the largest: three times it).
 // colprof's shaper/matrix profile of the same scans comes to about 0.2 and
 // 0.4-0.5 (engine/api/bench/compare_input_profiles.py); the cameras are
