@@ -5,7 +5,8 @@
 // choice, such as the ambient light steps, is made available by setting
 // its conditions for the visit; the advanced printer walk reaches its last
 // page with a printer chosen, the editor's pages after it a printer profile
-// and a test image loaded).  On every page the help pane shows the step's
+// and a test image loaded; the scanner's reference page is seen once more
+// with a reference of the user's own).  On every page the help pane shows the step's
 // title and help (never the missing-file text), its titles stand out from
 // what lies behind them, every text fits its control, no two controls
 // overlap, every control lies inside the page, every picture the page
@@ -49,6 +50,7 @@
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/tests/every_wizard.h"
+#include "wizard/print/tests/scanner_test_folders.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
@@ -56,6 +58,7 @@
 #include "wizard/print/vx_printer_wizard.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 #include "wizard/print/vx_printer_wizard_win32.h"
+#include "wizard/print/vx_scanner_wizard_data.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 #include "wizard/print/vx_test_image_page_win32.h"
 
@@ -369,6 +372,22 @@ class PageWalk : public wizard_test::MainWizardRun {
       EXPECT_EQ(image->LoadImage((std::string(TEST_OUTPUT_DIR) + "/walk_test_image.jpg").c_str()), kQsaOk);
   }
 
+  // The scanner's reference page once the user's data folder holds a
+  // reference of the user's own, as measuring the printed target leaves
+  // it: its standard choice and its help offer the user's own values.
+  void LookAtScannerReferenceOfTheUsersOwn() {
+    const fs::path own = fs::u8path(VxUserScannerReference(VxCurrentScannerFolders()));
+    scanner_test::WriteFile(own, scanner_test::LabChart(3, 0));
+    ClickStartItem(3);          // the scanner
+    ClickStartItem(kAdvanced);  // reflective charts
+    Click(wizard_, kNextButton);
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetWizard() && wizard_.GetCurrentPage(); }))
+        << "the scanner wizard's first page";
+    Look("scanner_own_reference_2");
+    ReturnToStart();
+    fs::remove(own);
+  }
+
   // The wizard of the walk from the start page, then every step its mode offers.
   void Walk(const WizardMode& walk) {
     ClickStartItem(walk.button);
@@ -405,6 +424,7 @@ TEST_F(PageWalk, EveryPageOfEveryWizardShowsItsHelpAndFitsItsTexts) {
     Walk(walk);
     if (HasFatalFailure()) return;
   }
+  LookAtScannerReferenceOfTheUsersOwn();
   LookAtAbout();
   for (const std::string& text : boxes.Texts()) std::printf("a page asked: %s\n", text.c_str());
   std::printf("%d pages looked at %d pixels an inch; pictures in %s\n", looked_, ScreenPixelsPerInch(),
