@@ -186,40 +186,52 @@ bool RoomToGrow(const TVxDialog& dialog, HWND window, int pixels) {
 }
 
 // A drop-down list's entries show whole in its list, dropped as the
-// keyboard drops it, which lies within the screen; the entry chosen shows
-// whole in its field beside the arrow, as wide as the screen's scale makes
-// it, or, where the box has no room to grow that much, the box's tooltip
-// gives it whole.  The list is closed again as the keyboard's Escape
-// closes it, leaving the choice as it was.
-std::vector<std::string> ComboFaults(const TVxDialog& dialog, HWND window, const std::string& where) {
+// keyboard drops it, which lies within the screen; the list is closed
+// again as the keyboard's Escape closes it, leaving the choice as it was.
+std::vector<std::string> DroppedListFaults(HWND window, HWND list, const std::string& where) {
   std::vector<std::string> faults;
-  COMBOBOXINFO box{};
-  box.cbSize = sizeof box;
-  if (!GetComboBoxInfo(window, &box)) return {where + ": the drop-down list tells nothing of its field"};
   const std::vector<std::string> entries = ComboEntries(window);
   SendMessageA(window, CB_SHOWDROPDOWN, TRUE, 0);
-  RECT list{}, placed{};
-  GetClientRect(box.hwndList, &list);
-  GetWindowRect(box.hwndList, &placed);
+  RECT inside{}, placed{};
+  GetClientRect(list, &inside);
+  GetWindowRect(list, &placed);
   for (const std::string& text : entries) {
     const int needed = NativeTextSize(window, text, false, 0).cx + kListTextMargin;
-    if (needed > list.right)
-      faults.push_back(TooBig(where + " entry \"" + text + "\"", "width in the dropped list", needed, list.right));
+    if (needed > inside.right)
+      faults.push_back(TooBig(where + " entry \"" + text + "\"", "width in the dropped list", needed, inside.right));
   }
   if (placed.left < 0 || placed.right > GetSystemMetrics(SM_CXSCREEN))
     faults.push_back(where + ": the dropped list at " + Describe(placed) + " leaves the screen");
   SendMessageA(window, CB_SHOWDROPDOWN, FALSE, 0);
+  return faults;
+}
+
+// The entry chosen in a drop-down list shows whole in its field beside the
+// arrow, as wide as the screen's scale makes it, or, where the box has no
+// room to grow that much, the box's tooltip gives it whole.
+std::vector<std::string> ChosenEntryFaults(const TVxDialog& dialog, HWND window, const RECT& field,
+                                           const std::string& where) {
   const LRESULT chosen = SendMessageA(window, CB_GETCURSEL, 0, 0);
   char text[1024] = {};
-  if (chosen < 0 || SendMessageA(window, CB_GETLBTEXTLEN, chosen, 0) >= LRESULT(sizeof text)) return faults;
+  if (chosen < 0 || SendMessageA(window, CB_GETLBTEXTLEN, chosen, 0) >= LRESULT(sizeof text)) return {};
   SendMessageA(window, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(text));
-  const int width = box.rcItem.right - box.rcItem.left;
+  const int width = field.right - field.left;
   const int needed = NativeTextSize(window, text, false, 0).cx + kComboTextMargin;
   const std::string entry = where + " entry \"" + std::string(text) + "\"";
   if (needed > width && RoomToGrow(dialog, window, needed - width))
-    faults.push_back(TooBig(entry, "width beside the arrow (the page has room for it)", needed, width));
-  else if (needed > width && ToolTipOf(dialog, window) != text)
-    faults.push_back(TooBig(entry, "width beside the arrow (and the box's tooltip does not give it)", needed, width));
+    return {TooBig(entry, "width beside the arrow (the page has room for it)", needed, width)};
+  if (needed > width && ToolTipOf(dialog, window) != text)
+    return {TooBig(entry, "width beside the arrow (and the box's tooltip does not give it)", needed, width)};
+  return {};
+}
+
+std::vector<std::string> ComboFaults(const TVxDialog& dialog, HWND window, const std::string& where) {
+  COMBOBOXINFO box{};
+  box.cbSize = sizeof box;
+  if (!GetComboBoxInfo(window, &box)) return {where + ": the drop-down list tells nothing of its field"};
+  std::vector<std::string> faults = DroppedListFaults(window, box.hwndList, where);
+  const std::vector<std::string> chosen = ChosenEntryFaults(dialog, window, box.rcItem, where);
+  faults.insert(faults.end(), chosen.begin(), chosen.end());
   return faults;
 }
 

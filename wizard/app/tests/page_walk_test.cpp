@@ -6,17 +6,18 @@
 // its conditions for the visit; the advanced printer walk reaches its last
 // page with a printer chosen, the editor's pages after it a printer profile
 // and a test image loaded; the scanner's reference page is seen once more
-// with a reference of the user's own).  On every page the help pane shows the step's
-// title and help (never the missing-file text), its titles stand out from
-// what lies behind them, every text fits its control, no two controls
-// overlap, every control lies inside the page, every picture the page
-// names or its picture controls show is there, and after Tab and after the
-// About box opened over it and closed the window shows all of what it
-// draws.  A picture of each page is saved in "pages" beside this test's
-// build.  The walk goes at each scale Windows offers for a screen (its
-// pixels an inch), each in a run of this program of its own: a program
-// takes the scale as it starts.  Pictures of a walk at another scale than
-// 96 pixels an inch go to "pages/<scale>dpi".
+// with a reference of the user's own).  On every page the help pane shows
+// the step's title and help (never the missing-file text), its titles stand
+// out from what lies behind them, every text fits its control (a drop-down
+// list's entries in its list, dropped), no two controls overlap, every
+// control lies inside the page, every picture the page names or its picture
+// controls show is there, and after Tab and after the About box opened over
+// it and closed the window shows all of what it draws.  A picture of each
+// page is saved in "pages" beside this test's build.  The walk goes at each
+// scale Windows offers for a screen (its pixels an inch), each in a run of
+// this program of its own: a program takes the scale as it starts, with a
+// printer of a long name as the default one.  Pictures of a walk at another
+// scale than 96 pixels an inch go to "pages/<scale>dpi".
 #include <windows.h>
 
 #include <gtest/gtest.h>
