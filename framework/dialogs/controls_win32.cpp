@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +12,15 @@
 
 namespace {
 constexpr int kSeparatorLength = 106;
-constexpr int kEntryMargin = 1;  // between a chosen entry's text and each side of the field
+// The field beside the arrow draws the chosen entry two pixels in from its
+// left, cuts it a pixel in from its right and, focused, draws its dotted
+// mark a pixel further in; the dropped list draws an entry a pixel in from
+// its left and its mark at its right.  A glyph's ink may reach the end of
+// its advance.
+constexpr int kFieldTextMargin = 4;
+constexpr int kListTextMargin = 2;
+
+bool IsSeparator(const char* text) { return text[std::strspn(text, "-")] == 0; }
 
 // The width of the text in the window's font.
 int32_t TextWidth(HWND window, const char* text) {
@@ -107,6 +116,8 @@ QsaStatus TChooser::Attach(TDialog* dialog, int16_t item) {
 
 QsaStatus TChooser::Clear() {
   SendToItem(CB_RESETCONTENT, 0, 0);
+  widestEntry_ = 0;
+  FitListToEntries();
   return kQsaOk;
 }
 
@@ -148,23 +159,42 @@ QsaStatus TChooser::AddItem(const char* text) {
   }
   LRESULT index = SendToItem(CB_ADDSTRING, 0, LPARAM(text));
   SendToItem(CB_SETITEMDATA, WPARAM(index), 0);
-  WidenToShow(text);
+  HWND box = ItemWindow();
+  if (box && !IsSeparator(text)) widestEntry_ = std::max(widestEntry_, TextWidth(box, text));
+  FitListToEntries();
   return kQsaOk;
 }
 
-// The box keeps its place and the height of the list it drops; a box
-// hidden by having no size (TControl::Show) is left as it is.
-void TChooser::WidenToShow(const char* text) {
+void TChooser::MeasureEntries() {
+  HWND box = ItemWindow();
+  widestEntry_ = 0;
+  char text[1024];
+  for (int32_t index = 1; box && index <= GetCount(); ++index)
+    if (GetItemText(index, text, sizeof text) == kQsaOk && !IsSeparator(text))
+      widestEntry_ = std::max(widestEntry_, TextWidth(box, text));
+}
+
+// Room for the list's borders and its scroll bar, which shows when the
+// entries outnumber its rows.  The list is first given the box's width,
+// which the control takes for any width below it, so that it also narrows.
+void TChooser::FitListToEntries() {
+  HWND box = ItemWindow();
+  if (!box) return;
+  const int32_t needed =
+      widestEntry_ + kListTextMargin + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXBORDER);
+  SendToItem(CB_SETDROPPEDWIDTH, 1, 0);
+  RECT outer{};
+  if (::GetWindowRect(box, &outer) && needed > outer.right - outer.left)
+    SendToItem(CB_SETDROPPEDWIDTH, WPARAM(std::min(needed, int32_t(GetSystemMetrics(SM_CXSCREEN)))), 0);
+}
+
+std::string TChooser::GetOwnToolTip() const {
   HWND box = ItemWindow();
   COMBOBOXINFO parts{};
   parts.cbSize = sizeof parts;
-  RECT outer{};
-  if (!box || !::GetWindowRect(box, &outer) || outer.right <= outer.left || !GetComboBoxInfo(box, &parts)) return;
-  const int32_t missing = TextWidth(box, text) + 2 * kEntryMargin - (parts.rcItem.right - parts.rcItem.left);
-  if (missing <= 0) return;
-  SetWindowPos(box, nullptr, 0, 0, outer.right - outer.left + missing,
-               dropDownSizing_ ? DroppedHeight(int32_t(SendToItem(CB_GETITEMHEIGHT, 0, 0))) : outer.bottom - outer.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  char text[1024] = {};
+  if (!box || GetSelectedText(text, sizeof text) != kQsaOk || !GetComboBoxInfo(box, &parts)) return {};
+  return TextWidth(box, text) + kFieldTextMargin > parts.rcItem.right - parts.rcItem.left ? text : "";
 }
 
 void TChooser::ReplaceItem(int32_t index, const char* text) {
@@ -172,7 +202,8 @@ void TChooser::ReplaceItem(int32_t index, const char* text) {
   SendToItem(CB_DELETESTRING, WPARAM(index - 1), 0);
   SendToItem(CB_INSERTSTRING, WPARAM(index - 1), LPARAM(text));
   SendToItem(CB_SETITEMDATA, WPARAM(index - 1), 0);
-  if (text) WidenToShow(text);
+  MeasureEntries();
+  FitListToEntries();
   Select(selected);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "framework/core/qsa_object.h"
 #include "framework/platform/geometry.h"
@@ -30,6 +31,9 @@ class TControl : public TQsaObject {
   virtual bool IsVisible() const { return visible_ != 0; }
   virtual bool IsEnabled();
   virtual void Enable(bool flag);
+  // The control's own tooltip text, which the dialog shows whole; empty
+  // for none (the dialog's text for the item is shown then).
+  virtual std::string GetOwnToolTip() const { return {}; }
   TDialog* GetOwner() const { return owner_; }
 
  protected:
@@ -53,7 +57,11 @@ class TControl : public TQsaObject {
 class TDummyControl : public TControl {};
 
 // A combo box with entries numbered from 1 (0 = none) and entries marked
-// disabled in bit 0 of their item data.
+// disabled in bit 0 of their item data.  The box keeps the place the
+// dialog gives it; its list, when dropped, is as wide as its widest entry
+// needs (at most the screen's width), and an entry chosen that is too wide
+// for the field beside the arrow, which grows with the screen's scale,
+// is the box's tooltip.
 class TChooser : public TControl {
  public:
   QsaStatus Attach(TDialog* dialog, int16_t item) override;
@@ -61,9 +69,7 @@ class TChooser : public TControl {
   virtual int32_t GetCount() const;
   // Entry heights from the dialog's font; the list emptied and sized.
   virtual void ResetList();
-  // A null or empty text appends a disabled separator.  An entry too wide
-  // for the field beside the arrow, which grows with the screen's scale,
-  // widens the box until it shows whole there.
+  // A null or empty text appends a disabled separator.
   virtual QsaStatus AddItem(const char* text);
   virtual void ReplaceItem(int32_t index, const char* text);
   virtual void EnableItem(int32_t index, bool flag);
@@ -76,14 +82,21 @@ class TChooser : public TControl {
   virtual QsaStatus GetSelectedText(char* buffer, size_t size) const;
   virtual int32_t FindItem(const char* text) const;
   void SetDropDownSizing(bool flag) { dropDownSizing_ = flag ? 1 : 0; }
+  // The entry chosen, when the field beside the arrow cuts it.
+  std::string GetOwnToolTip() const override;
 
  private:
   // The box's height with its list dropped, as the chooser sizes it for
   // entries of the height.
   int32_t DroppedHeight(int32_t entryHeight) const;
-  void WidenToShow(const char* text);
+  // The width of the widest entry, separators left out, in the box's font.
+  void MeasureEntries();
+  // The dropped list as wide as the widest entry needs, the box's own
+  // width at least.
+  void FitListToEntries();
 
   int32_t dropDownSizing_ = 1;
+  int32_t widestEntry_ = 0;
 };
 
 // A bar drawn by the framework into its item: highlight up to the fraction.

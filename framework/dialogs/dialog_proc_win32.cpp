@@ -211,11 +211,19 @@ QsaStatus TDialog::OnCommandMessage(TQsaEvent* event, WPARAM wParam, LPARAM lPar
   }
 }
 
+// A control's own tip (a chooser's entry that its field cuts) is shown
+// whole, from the dialog's copy, which lasts until the next tip.
 void TDialog::CopyToolTipText(NMTTDISPINFOA* info) {
   int32_t item = GetDlgCtrlID(reinterpret_cast<HWND>(info->hdr.idFrom));
   char text[256] = {};
   info->szText[0] = 0;
   info->lpszText = info->szText;
+  const TControl* control = QsaFindControl(window_, item);
+  controlTip_ = control ? control->GetOwnToolTip() : std::string();
+  if (!controlTip_.empty()) {
+    info->lpszText = controlTip_.data();
+    return;
+  }
   if (GetToolTipText(item, text, 0) != kQsaOk) return;
   lstrcpynA(info->szText, text, 80);  // at most 79 characters and the terminator
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "framework/dialogs/dialog_template.h"
 #include "framework/dialogs/sys_dialog_win32.h"
@@ -261,6 +262,7 @@ class TDialog : public TSysDialog {
   WNDPROC dialogManagerProc_ = nullptr;
   int16_t comboInSelection_ = 0;
   int16_t selectionBeforeOpening_ = 0;
+  std::string controlTip_;  // the tip a control gave last, while the tooltip shows it
   int32_t textChangeGuard_ = 0;
   int16_t lastStatus_ = 0;
   int32_t inTimer_ = 0;

@@ -208,12 +208,15 @@ bool ReplaceAgreed(const char* path, HWND owner) {
 // which the system shows as a file that is there; too long, or a name too
 // long: under Wine also one of more bytes than a name of the host's disk
 // holds, as the system answers a new file of it), else 0; one longer than
-// the program's path buffers is too long as well.
+// the program's path buffers is too long as well.  Only a name of that many
+// bytes is tried as a new file: a folder that lets no file be deleted
+// would keep the file tried, which would then pass for one that was there.
 QsaStatus PathRefusal(const std::string& path) {
-  if (QsaIsDeviceFileName(QsaGetFileName(path.c_str()))) return kQsaWriteFailed;
+  const char* name = QsaGetFileName(path.c_str());
+  if (QsaIsDeviceFileName(name)) return kQsaWriteFailed;
   if (path.size() >= kQsaPathSize) return QsaStatus(-ERROR_FILENAME_EXCED_RANGE);
   const QsaStatus status = QsaCheckPathLength(path.c_str());
-  if (status != kQsaOk || QsaFileExists(path.c_str())) return status;
+  if (status != kQsaOk || QsaFileExists(path.c_str()) || std::strlen(name) <= kQsaLongestNameBytes) return status;
   const QsaStatus made = QsaTryNewFile(path.c_str());
   return QsaIsPathTooLongStatus(made) ? made : QsaStatus(kQsaOk);
 }
@@ -281,7 +284,10 @@ QsaStatus QsaFileDialog(char* path, const char* title, int32_t count, const int3
   dialog.lpstrInitialDir = start[0] ? wideStart.c_str() : nullptr;
   dialog.lpstrTitle = title ? wideTitle.c_str() : nullptr;
   dialog.lpstrDefExt = extension ? wideExtension.c_str() : nullptr;
-  dialog.Flags = OFN_HIDEREADONLY | (save ? 0 : OFN_FILEMUSTEXIST);
+  // Windows's save dialog tries the name chosen by making a file of it and
+  // deleting it again, unless told not to: a folder that lets no file be
+  // deleted would keep that file (PathRefusal).
+  dialog.Flags = OFN_HIDEREADONLY | (save ? OFN_NOTESTFILECREATE : OFN_FILEMUSTEXIST);
   char current[kQsaPathSize] = {};
   GetCurrentDirectoryA(sizeof current, current);
   std::string chosen;

@@ -33,6 +33,10 @@ bool QsaIsDiskFullStatus(QsaStatus status);
 // characters, names of at most 255, counted as the system holds them, in
 // UTF-16 units), else the system's status of a path that is too long.
 QsaStatus QsaCheckPathLength(const char* path);
+// The most bytes a file's name takes on the disks the program meets:
+// Windows's own count characters (QsaCheckPathLength), but under Wine the
+// files lie on the host's disk, whose names hold this many bytes.
+inline constexpr size_t kQsaLongestNameBytes = 255;
 // True for the system's status of a path or name that is too long.
 bool QsaIsPathTooLongStatus(QsaStatus status);
 

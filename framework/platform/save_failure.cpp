@@ -73,10 +73,6 @@ int32_t CauseTextId(Cause cause, QsaSavePlace place) {
   }
 }
 
-// The most bytes a name takes on the disks the program meets: Windows's
-// own count characters, but under Wine the files lie on the host's disk.
-constexpr size_t kLongestNameBytes = 255;
-
 // A path the system refused as too long: the name's fault alone where the
 // name alone is longer than the system takes, or where the path's length
 // is one the system takes and the name has more bytes than the host's disk
@@ -84,7 +80,7 @@ constexpr size_t kLongestNameBytes = 255;
 Cause TooLong(const char* path) {
   const char* name = QsaGetFileName(path);
   const bool alone = QsaCheckPathLength(name) != kQsaOk ||
-                     (QsaCheckPathLength(path) == kQsaOk && std::strlen(name) > kLongestNameBytes);
+                     (QsaCheckPathLength(path) == kQsaOk && std::strlen(name) > kQsaLongestNameBytes);
   return alone ? Cause::kNameTooLong : Cause::kPathTooLong;
 }
 

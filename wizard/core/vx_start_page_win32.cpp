@@ -27,10 +27,13 @@ enum : int32_t {
 struct ItemPlace {
   int32_t x, y, width, height;
 };
+// The instruments' chooser (item 13) is as wide as an instrument's entry
+// needs beside the arrow at twice the design's scale, where the arrow is
+// twice as wide.
 constexpr ItemPlace kPlaces[15] = {
     {43, 80, 195, 196},  {240, 80, 195, 196}, {437, 80, 195, 196}, {143, 277, 195, 196}, {340, 277, 195, 196},
     {536, 360, 100, 113}, {0, 474, 655, 5},   {34, 492, 600, 48},  {420, 540, 180, 18},  {420, 563, 180, 18},
-    {34, 545, 380, 18},  {34, 565, 380, 18},  {34, 583, 350, 18},  {20, 388, 35, 35},    {20, 426, 118, 44},
+    {34, 545, 380, 18},  {34, 565, 380, 18},  {34, 583, 400, 18},  {20, 388, 35, 35},    {20, 426, 118, 44},
 };
 
 // The six wizard buttons in item order.

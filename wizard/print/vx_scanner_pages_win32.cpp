@@ -16,12 +16,13 @@ constexpr int32_t kMeasurementFiles = 5, kImageFiles = 6;
 constexpr const char* kPlaceholder = "UnknownTestChart";
 constexpr const char* kChoicePictures[] = {"ScannerRefUsePrev", "ScannerRefLoad", "ScannerRefMeasureIO"};
 constexpr int32_t kChoiceTexts[] = {90806, 90807, 90808};
+constexpr int32_t kTextUseOwnValues = 93806;  // the standard choice, offering the user's own reference
 constexpr int32_t kTextLoadScan = 95002;  // the scan's open-file dialog
 constexpr int32_t kTextScanColours = 95004;
 constexpr int32_t kTextReadingsLeft = 93552;  // asked before the target's readings are left behind
 // Why choices are greyed.
 constexpr int32_t kTextOnlyReflective = 90812, kTextNoStandardValues = 90813, kTextNoTargetToPrint = 90814,
-                  kTextNothingInstalled = 90815;
+                  kTextNothingInstalled = 90815, kTextNoTargetButOwnValues = 93807;
 
 // The file chosen in an open-file dialog of the title; the dialog's status otherwise.
 QsaStatus ChooseSource(HWND owner, int32_t kind, int32_t title, const std::string& folder, const char* key,
@@ -52,7 +53,7 @@ TVxGetScannerReferenceDataPage::TVxGetScannerReferenceDataPage(TQsaObject* owner
 
 QsaStatus TVxGetScannerReferenceDataPage::OnEnterPage(int backwards, TQsaObject* mainWindow) {
   layout_.reset(VxLoadScannerTargetLayout(folders_));
-  VxLoadStandardScannerReference(data_, folders_);
+  VxLoadStandardScannerReference(data_, folders_, &origin_);
   return TVxScannerWizardPage::OnEnterPage(backwards, mainWindow);
 }
 
@@ -60,9 +61,11 @@ QsaStatus TVxGetScannerReferenceDataPage::InitPage() {
   const QsaStatus status = TVxWizardPage::InitPage();
   if (status) return status;
   const QsaRect margins{};
+  const bool own = origin_ == VxScannerReferenceOrigin::kUsers;
   for (int16_t i = 0; i < 3; ++i) {
-    buttons_[i].CreateWithLayout(this, int16_t(kStandardItem + i), QsaGetString(kChoiceTexts[i]),
-                                 kVxTextLeft | kVxTextMiddle, margins);
+    const int32_t text = i == kStandardChoice && own ? kTextUseOwnValues : kChoiceTexts[i];
+    buttons_[i].CreateWithLayout(this, int16_t(kStandardItem + i), QsaGetString(text), kVxTextLeft | kVxTextMiddle,
+                                 margins);
     PlaceItem(int16_t(kStandardItem + i), 33, 490 + 31 * i, 400, 18);
   }
   PlaceItem(kPreviewItem, 72, 63, 509, 356);
@@ -79,10 +82,11 @@ int32_t TVxGetScannerReferenceDataPage::OfferChoices() {
   const bool standard = reflective && data_->referenceData, measure = reflective && layout_;
   buttons_[kStandardChoice].SetEnabled(standard);
   buttons_[kMeasureChoice].SetEnabled(measure);
+  const bool own = origin_ == VxScannerReferenceOrigin::kUsers;
   const int32_t reason = !reflective ? kTextOnlyReflective
                          : !standard && !measure ? kTextNothingInstalled
                          : !standard             ? kTextNoStandardValues
-                         : !measure              ? kTextNoTargetToPrint
+                         : !measure              ? (own ? kTextNoTargetButOwnValues : kTextNoTargetToPrint)
                                                  : 0;
   reason_.SetText(reason ? QsaGetString(reason) : "", 1);
   // Coming back from measuring the target: the measuring goes on.
@@ -92,7 +96,8 @@ int32_t TVxGetScannerReferenceDataPage::OfferChoices() {
 
 std::string TVxGetScannerReferenceDataPage::HelpState() const {
   if (!data_->reflectiveOriginal) return "Transparent";
-  return buttons_[kStandardChoice].IsEnabled() ? "" : "NoStandardValues";
+  if (!buttons_[kStandardChoice].IsEnabled()) return "NoStandardValues";
+  return origin_ == VxScannerReferenceOrigin::kUsers ? "OwnValues" : "";
 }
 
 void TVxGetScannerReferenceDataPage::ApplyChoice(int32_t choice) {

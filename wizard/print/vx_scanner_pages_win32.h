@@ -1,7 +1,7 @@
 #pragma once
 // Three pages of the scanner wizard: where the chart's reference values
-// come from (the standard reference, a file, or the printed chart measured
-// with the instrument), loading the scanned chart image, and both charts
+// come from (the standard reference, shipped with the program or the
+// user's own, a file, or the printed chart measured with the instrument), loading the scanned chart image, and both charts
 // side by side before the calculation.  Tests call the operations behind
 // the file dialogs (LoadReferenceFile, LoadScannedImage) with a path.
 #include <cstdint>
@@ -43,8 +43,9 @@ class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
   QsaStatus InitPage() override;
   QsaStatus OnItemClicked(int16_t item) override;
   void OnNext() override;
-  // The help of the choices offered: the step's own while the standard
-  // reference is offered, else the help of a transparent chart or of a
+  // The help of the choices offered: the step's own while the reference
+  // shipped with the program is offered, that of the user's own reference
+  // values while they are, else the help of a transparent chart or of a
   // program without the standard values.
   std::string HelpState() const override;
 
@@ -73,6 +74,7 @@ class TVxGetScannerReferenceDataPage : public TVxScannerWizardPage {
   TVxTestChartControl preview_;
   TVxStaticTextControl reason_;
   QsaMeasDataPtr layout_;
+  VxScannerReferenceOrigin origin_ = VxScannerReferenceOrigin::kNone;  // of the standard reference
   int32_t choice_ = kStandardChoice;
   const char* background_ = "";
 };

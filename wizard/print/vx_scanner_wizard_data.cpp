@@ -53,14 +53,19 @@ std::string VxUserScannerReference(const VxScannerFolders& folders) {
   return folders.userData.empty() ? "" : VxProgramFile(folders.userData, kVxScannerReferenceFile);
 }
 
-QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders) {
+QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders,
+                                         VxScannerReferenceOrigin* origin) {
   QsaMeasData* set = nullptr;
   const std::string user = VxUserScannerReference(folders);
   QsaStatus status = kQsaOpenFailed;
+  VxScannerReferenceOrigin from = VxScannerReferenceOrigin::kUsers;
   if (!user.empty() && QsaFileExists(user.c_str())) status = VxLoadSpectralElseLab(user.c_str(), &set);
-  if (status != kQsaOk)
+  if (status != kQsaOk) {
+    from = VxScannerReferenceOrigin::kShipped;
     status = VxLoadSpectralElseLab(VxProgramFile(folders.program, kVxShippedScannerReference).c_str(), &set);
+  }
   ReplaceReference(data, set);
+  if (origin) *origin = status == kQsaOk ? from : VxScannerReferenceOrigin::kNone;
   return status;
 }
 

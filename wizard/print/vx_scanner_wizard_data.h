@@ -73,10 +73,16 @@ VxScannerFolders VxCurrentScannerFolders();
 // The user's reference in the user's data folder.
 std::string VxUserScannerReference(const VxScannerFolders& folders);
 
+// Where the standard reference values came from: the user's reference (the
+// wizard wrote it there when the user measured the printed target, or the
+// user put the file there) or the one shipped with the program; none when
+// neither could be read.
+enum class VxScannerReferenceOrigin { kNone, kUsers, kShipped };
 // The standard reference into the data's reference set (the set before is
 // freed): the user's reference when it can be read, else the shipped one;
-// the set stays null when neither can.
-QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders);
+// the set stays null when neither can.  Its origin into *origin when given.
+QsaStatus VxLoadStandardScannerReference(TVxScannerWizardData* data, const VxScannerFolders& folders,
+                                         VxScannerReferenceOrigin* origin = nullptr);
 // The scanner target's layout with its device RGB values; null when it
 // cannot be read.
 QsaMeasData* VxLoadScannerTargetLayout(const VxScannerFolders& folders);

@@ -1028,53 +1028,169 @@ TEST_F(Dialogs, APixelDesignIsLaidOutAsAt96PixelsAnInch) {
   design.Close();
 }
 
-// A chooser's entry shows whole beside the arrow once chosen: an entry too
-// wide for the field widens the box, which keeps its left edge and its
-// list's height; a separator and entries that fit change nothing, and a box
-// hidden by having no size stays so.
-TEST_F(Dialogs, ChooserWidensUntilAnEntryShowsWholeBesideTheArrow) {
+// A plain drop-down list, as the wizard pages' templates make them, in the
+// dialog's font at the place given (in the dialog's client coordinates).
+HWND MakePlainChooserBox(TDialog& dialog, int32_t item, const RECT& place) {
+  HWND box = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+                             place.left, place.top, place.right - place.left, place.bottom - place.top,
+                             dialog.GetHWND(), HMENU(INT_PTR(item)), nullptr, nullptr);
+  SendMessageA(box, WM_SETFONT, WPARAM(SendMessageA(dialog.GetHWND(), WM_GETFONT, 0, 0)), FALSE);
+  return box;
+}
+
+bool Dark(COLORREF pixel) { return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128; }
+
+// The width of the dark ink in the area of the device context: from its
+// first column to its last.
+int InkSpanIn(HDC dc, const RECT& area) {
+  int first = -1, last = -1;
+  for (int x = area.left; x < area.right; ++x)
+    for (int y = area.top; y < area.bottom; ++y)
+      if (Dark(GetPixel(dc, x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The same in the area of the window's client.
+int InkSpan(HWND window, const RECT& area) {
+  HDC dc = GetDC(window);
+  const int span = InkSpanIn(dc, area);
+  ReleaseDC(window, dc);
+  return span;
+}
+
+// The width of the text's ink drawn alone, black on white, in the font of the window.
+int InkSpanAlone(HWND window, const std::string& text) {
+  HDC screen = GetDC(window);
+  HDC memory = CreateCompatibleDC(screen);
+  const RECT all{0, 0, 2000, 60};
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, all.right, all.bottom);
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HGDIOBJ oldFont = SelectObject(memory, HGDIOBJ(SendMessageA(window, WM_GETFONT, 0, 0)));
+  FillRect(memory, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(memory, RGB(0, 0, 0));
+  SetBkMode(memory, TRANSPARENT);
+  TextOutA(memory, 10, 10, text.c_str(), int(text.size()));
+  const int span = InkSpanIn(memory, all);
+  SelectObject(memory, oldFont);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return span;
+}
+
+// The pixels of the box's field where the text chosen in it is drawn, the
+// field made `extra` pixels wider than the text: the text's own width from
+// the field's left, beyond the field's first pixels, every row.
+std::vector<COLORREF> FieldTextPixels(HWND box, const std::string& text, int extra) {
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(box, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+  SelectObject(dc, old);
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
+  GetComboBoxInfo(box, &parts);
+  RECT outer{};
+  GetWindowRect(box, &outer);
+  const int width = outer.right - outer.left + size.cx + extra - (parts.rcItem.right - parts.rcItem.left);
+  SetWindowPos(box, nullptr, 0, 0, width, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  GetComboBoxInfo(box, &parts);
+  std::vector<COLORREF> pixels;
+  for (int y = parts.rcItem.top; y < parts.rcItem.bottom; ++y)
+    for (int x = parts.rcItem.left + 2; x < parts.rcItem.left + 2 + size.cx; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(box, dc);
+  return pixels;
+}
+
+// The tooltip's text for the item's window, asked of the dialog as the
+// tooltip asks it.
+std::string ToolTipOf(TDialog& dialog, int32_t item) {
+  NMTTDISPINFOA info{};
+  info.hdr.hwndFrom = dialog.GetToolTipWindow();
+  info.hdr.idFrom = UINT_PTR(dialog.GetItemWindow(item));
+  info.hdr.code = TTN_GETDISPINFOA;
+  SendMessageA(dialog.GetHWND(), WM_NOTIFY, WPARAM(item), LPARAM(&info));
+  return info.lpszText ? info.lpszText : "";
+}
+
+// A chooser keeps its box where the dialog put it, however wide its
+// entries.  Its list, dropped, shows each entry whole, the widest too with
+// more entries than the list has rows (its scroll bar shown), and within
+// the screen; it narrows to the box again once emptied.  The entry chosen
+// shows whole in the field beside the arrow, or else the box's tooltip
+// gives it whole, however long (the dialog's own tip otherwise): so for
+// fields of a few pixels either side of the text's width, with the box
+// focused (its mark drawn inside the field) and not.
+TEST_F(Dialogs, AChoosersEntriesShowWholeInItsListOrItsTipAndItsBoxKeepsItsPlace) {
+  dialog.Show();
+  dialog.tip = "the dialog's tip";
+  constexpr int32_t kPlain = 40;
+  HWND box = MakePlainChooserBox(dialog, kPlain, RECT{10, 250, 190, 350});  // below the template's items
   TChooser chooser;
-  ASSERT_EQ(chooser.Attach(&dialog, kCombo), kQsaOk);
-  HWND box = dialog.GetItemWindow(kCombo);
-  auto place = [&] {
-    RECT rect{};
-    SendMessageA(box, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&rect));
-    return rect;
-  };
-  auto field = [&] {
-    COMBOBOXINFO parts{};
-    parts.cbSize = sizeof parts;
-    GetComboBoxInfo(box, &parts);
-    return parts.rcItem.right - parts.rcItem.left;
-  };
-  auto textWidth = [&](const std::string& text) {
-    HDC dc = GetDC(box);
-    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(box, WM_GETFONT, 0, 0)));
-    RECT rect{};
-    DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(box, dc);
-    return int(rect.right);
-  };
-  const RECT before = place();
+  ASSERT_EQ(chooser.Attach(&dialog, int16_t(kPlain)), kQsaOk);
+  RECT before{};
+  GetWindowRect(box, &before);
+  const std::string wide = "Kestrel ImageJet CX9450 Series (Network) Studio 2  (CMYK)";
+  const std::string longest = wide + " on the second floor, beside the stairs, by the window";
   chooser.AddItem("Paper");
   chooser.AddItem("");
-  RECT now = place();
-  EXPECT_TRUE(EqualRect(&now, &before));
-  const std::string wide = "Hand-held spectrophotometer (Serial number: 104231) on the table's left rail";
-  ASSERT_GT(textWidth(wide) + 2, field());
+  EXPECT_EQ(SendMessageA(box, CB_GETDROPPEDWIDTH, 0, 0), before.right - before.left) << "entries that fit";
   chooser.AddItem(wide.c_str());
-  now = place();
-  EXPECT_GE(field(), textWidth(wide) + 2);
-  EXPECT_EQ(now.left, before.left);
-  EXPECT_EQ(now.bottom - now.top, before.bottom - before.top);
-  const std::string wider = wide + ", the second one";
-  chooser.ReplaceItem(1, wider.c_str());
-  EXPECT_GE(field(), textWidth(wider) + 2);
+  for (int i = 0; i < 24; ++i) chooser.AddItem(("Sheet " + std::to_string(i)).c_str());
+  chooser.AddItem(longest.c_str());
+  RECT now{};
+  GetWindowRect(box, &now);
+  EXPECT_TRUE(EqualRect(&now, &before)) << "the box moved or grew";
 
-  chooser.Show(false);
-  chooser.AddItem((wider + " and more").c_str());
-  EXPECT_EQ(ItemPlace(dialog, kCombo).right, 0);
+  chooser.Select(1);
+  SetFocus(dialog.GetItemWindow(kEdit));
+  SendMessageA(box, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
+  ASSERT_TRUE(GetComboBoxInfo(box, &parts));
+  ASSERT_TRUE(IsWindowVisible(parts.hwndList));
+  EXPECT_TRUE(GetWindowLongA(parts.hwndList, GWL_STYLE) & WS_VSCROLL) << "the list shows its scroll bar";
+  const int32_t count = chooser.GetCount();
+  for (int32_t index : {3, count}) {  // the wide entry, scrolled into the list's view, and the longest
+    SendMessageA(parts.hwndList, LB_SETTOPINDEX, WPARAM(index - 1), 0);
+    UpdateWindow(parts.hwndList);
+    RECT row{};
+    SendMessageA(parts.hwndList, LB_GETITEMRECT, WPARAM(index - 1), LPARAM(&row));
+    const std::string text = index == 3 ? wide : longest;
+    EXPECT_EQ(InkSpan(parts.hwndList, row), InkSpanAlone(box, text)) << text;
+  }
+  RECT list{};
+  GetWindowRect(parts.hwndList, &list);
+  EXPECT_LE(list.right, GetSystemMetrics(SM_CXSCREEN));
+  SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+
+  EXPECT_EQ(ToolTipOf(dialog, kPlain), "the dialog's tip") << "an entry shown whole";
+  chooser.Select(count);
+  EXPECT_EQ(ToolTipOf(dialog, kPlain), longest) << "longer than the 79 characters of a dialog's tip";
+  chooser.Select(3);
+  for (bool focused : {false, true}) {
+    SetFocus(focused ? box : dialog.GetItemWindow(kEdit));
+    // The field's mark is dotted from its far end: the text whole in
+    // fields far wider, of either parity.
+    const std::vector<COLORREF> whole[2] = {FieldTextPixels(box, wide, 50), FieldTextPixels(box, wide, 51)};
+    for (int extra = -4; extra <= 5; ++extra) {
+      const bool cut = FieldTextPixels(box, wide, extra) != whole[extra & 1];
+      const bool tip = ToolTipOf(dialog, kPlain) == wide;
+      if (cut) EXPECT_TRUE(tip) << "cut in a field " << extra << " pixels wider than the text, focused " << focused;
+      if (focused && !cut) EXPECT_FALSE(tip) << "whole in a field " << extra << " pixels wider than the text";
+    }
+  }
+
+  chooser.Clear();
+  GetWindowRect(box, &now);
+  EXPECT_EQ(SendMessageA(box, CB_GETDROPPEDWIDTH, 0, 0), now.right - now.left);
+  DestroyWindow(box);
 }
 
 // Shows the dialog with a control of every kind for the given number of

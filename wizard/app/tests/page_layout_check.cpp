@@ -15,7 +15,12 @@ namespace page_check {
 namespace {
 
 constexpr int kCheckMarkSpace = 20;  // a check box's or radio button's mark and its gap
-constexpr int kComboTextMargin = 2;  // a drop-down list's text inside its field, a pixel each side
+// A drop-down list's chosen entry inside its field: two pixels in from the
+// field's left, cut a pixel in from its right, where the focus's dotted
+// mark lies a pixel further in.  An entry of its dropped list: a pixel in
+// from the list's left, the mark at its right.
+constexpr int kComboTextMargin = 4;
+constexpr int kListTextMargin = 2;
 
 std::string Describe(const RECT& r) {
   char text[64];
@@ -138,34 +143,105 @@ SIZE NativeTextSize(HWND window, const std::string& text, bool wrap, int width) 
   return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-// A drop-down list's entries fit its field, where each shows once chosen
-// beside the arrow, as wide as the screen's scale makes it (a separator,
-// an entry of dashes only, may be cut).
-std::vector<std::string> ComboFaults(HWND window, const std::string& where) {
-  std::vector<std::string> faults;
-  COMBOBOXINFO box{};
-  box.cbSize = sizeof box;
-  if (!GetComboBoxInfo(window, &box)) return {where + ": the drop-down list tells nothing of its field"};
-  const int width = box.rcItem.right - box.rcItem.left;
+// The tooltip's text for the item's window, asked of the dialog as the
+// tooltip asks it.
+std::string ToolTipOf(const TVxDialog& dialog, HWND item) {
+  NMTTDISPINFOA info{};
+  info.hdr.hwndFrom = dialog.GetToolTipWindow();
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(item);
+  info.hdr.code = TTN_GETDISPINFOA;
+  SendMessageA(dialog.GetHWND(), WM_NOTIFY, WPARAM(GetDlgCtrlID(item)), reinterpret_cast<LPARAM>(&info));
+  return info.lpszText ? info.lpszText : "";
+}
+
+// The entries of a drop-down list but its separators (entries of dashes only).
+std::vector<std::string> ComboEntries(HWND window) {
+  std::vector<std::string> entries;
   const LRESULT count = SendMessageA(window, CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    char text[512] = {};
-    if (SendMessageA(window, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof text)) continue;
-    SendMessageA(window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-    if (std::string(text).find_first_not_of('-') == std::string::npos) continue;
-    const int needed = NativeTextSize(window, text, false, 0).cx + kComboTextMargin;
-    if (needed > width) faults.push_back(TooBig(where + " entry \"" + text + "\"", "width beside the arrow", needed, width));
+    const LRESULT length = SendMessageA(window, CB_GETLBTEXTLEN, i, 0);
+    if (length < 0) continue;
+    std::string text(size_t(length) + 1, '\0');
+    SendMessageA(window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(length));
+    if (text.find_first_not_of('-') != std::string::npos) entries.push_back(text);
   }
+  return entries;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+// Whether the box, grown to its right by the pixels, would still lie
+// within the page and over no other control.
+bool RoomToGrow(const TVxDialog& dialog, HWND window, int pixels) {
+  RECT grown = ClientRectIn(window, dialog.GetHWND()), page{};
+  grown.right += pixels;
+  GetClientRect(dialog.GetHWND(), &page);
+  if (grown.right > page.right) return false;
+  for (const Placed& other : VisibleControls(dialog))
+    if (other.window != window && Overlap(grown, other.rect)) return false;
+  return true;
+}
+
+// A drop-down list's entries show whole in its list, dropped as the
+// keyboard drops it, which lies within the screen; the list is closed
+// again as the keyboard's Escape closes it, leaving the choice as it was.
+std::vector<std::string> DroppedListFaults(HWND window, HWND list, const std::string& where) {
+  std::vector<std::string> faults;
+  const std::vector<std::string> entries = ComboEntries(window);
+  SendMessageA(window, CB_SHOWDROPDOWN, TRUE, 0);
+  RECT inside{}, placed{};
+  GetClientRect(list, &inside);
+  GetWindowRect(list, &placed);
+  for (const std::string& text : entries) {
+    const int needed = NativeTextSize(window, text, false, 0).cx + kListTextMargin;
+    if (needed > inside.right)
+      faults.push_back(TooBig(where + " entry \"" + text + "\"", "width in the dropped list", needed, inside.right));
+  }
+  if (placed.left < 0 || placed.right > GetSystemMetrics(SM_CXSCREEN))
+    faults.push_back(where + ": the dropped list at " + Describe(placed) + " leaves the screen");
+  SendMessageA(window, CB_SHOWDROPDOWN, FALSE, 0);
   return faults;
 }
 
-std::vector<std::string> NativeTextFaults(HWND window, const std::string& where) {
+// The entry chosen in a drop-down list shows whole in its field beside the
+// arrow, as wide as the screen's scale makes it, or, where the box has no
+// room to grow that much, the box's tooltip gives it whole.
+std::vector<std::string> ChosenEntryFaults(const TVxDialog& dialog, HWND window, const RECT& field,
+                                           const std::string& where) {
+  const LRESULT chosen = SendMessageA(window, CB_GETCURSEL, 0, 0);
+  char text[1024] = {};
+  if (chosen < 0 || SendMessageA(window, CB_GETLBTEXTLEN, chosen, 0) >= LRESULT(sizeof text)) return {};
+  SendMessageA(window, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(text));
+  const int width = field.right - field.left;
+  const int needed = NativeTextSize(window, text, false, 0).cx + kComboTextMargin;
+  const std::string entry = where + " entry \"" + std::string(text) + "\"";
+  if (needed > width && RoomToGrow(dialog, window, needed - width))
+    return {TooBig(entry, "width beside the arrow (the page has room for it)", needed, width)};
+  if (needed > width && ToolTipOf(dialog, window) != text)
+    return {TooBig(entry, "width beside the arrow (and the box's tooltip does not give it)", needed, width)};
+  return {};
+}
+
+std::vector<std::string> ComboFaults(const TVxDialog& dialog, HWND window, const std::string& where) {
+  COMBOBOXINFO box{};
+  box.cbSize = sizeof box;
+  if (!GetComboBoxInfo(window, &box)) return {where + ": the drop-down list tells nothing of its field"};
+  std::vector<std::string> faults = DroppedListFaults(window, box.hwndList, where);
+  const std::vector<std::string> chosen = ChosenEntryFaults(dialog, window, box.rcItem, where);
+  faults.insert(faults.end(), chosen.begin(), chosen.end());
+  return faults;
+}
+
+std::vector<std::string> NativeTextFaults(const TVxDialog& dialog, HWND window, const std::string& where) {
   const std::string kind = ClassOf(window), text = WindowText(window);
   RECT client{};
   GetClientRect(window, &client);
   const int width = client.right, height = client.bottom;
   const LONG style = GetWindowLongA(window, GWL_STYLE);
-  if (_stricmp(kind.c_str(), "ComboBox") == 0) return ComboFaults(window, where);
+  if (_stricmp(kind.c_str(), "ComboBox") == 0) return ComboFaults(dialog, window, where);
   if (text.empty()) return {};
   if (_stricmp(kind.c_str(), "Static") == 0) {
     const LONG type = style & SS_TYPEMASK;
@@ -208,10 +284,6 @@ std::vector<HWND> VisibleChildren(HWND parent) {
 std::string ChildName(HWND window) {
   return "window " + std::to_string(GetDlgCtrlID(window)) + " (" + ClassOf(window) + ") \"" + WindowText(window) +
          "\"";
-}
-
-bool Overlap(const RECT& a, const RECT& b) {
-  return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
 // Where a click on the control is aimed: its centre and a pixel inside
@@ -324,7 +396,7 @@ std::vector<std::string> TextFaults(const TVxDialog& dialog) {
     if (auto* text = dynamic_cast<const TVxStaticTextControl*>(control)) add(TextControlFaults(*text, where));
     if (auto* button = dynamic_cast<const TVxJpegTextButton*>(control)) add(LabelFaults(*button, where));
   }
-  for (HWND child : VisibleChildren(dialog.GetHWND())) add(NativeTextFaults(child, ChildName(child)));
+  for (HWND child : VisibleChildren(dialog.GetHWND())) add(NativeTextFaults(dialog, child, ChildName(child)));
   return faults;
 }
 

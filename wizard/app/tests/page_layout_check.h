@@ -40,7 +40,8 @@ std::vector<std::string> ReachFaults(const TVxDialog& dialog);
 // text controls and button labels of the dialog (hidden ones too, once
 // placed: another state of the page shows them; a toggle's label plain
 // and bold), and its child windows' texts measured with their fonts (each
-// entry of a drop-down list as the box shows it once chosen).
+// entry of a drop-down list in its list, dropped, and the entry chosen in
+// the field beside the arrow or else whole in the box's tooltip).
 std::vector<std::string> TextFaults(const TVxDialog& dialog);
 // A message when the text control's text does not fit it ("where" names
 // it), shown or hidden.

@@ -5,24 +5,28 @@
 // choice, such as the ambient light steps, is made available by setting
 // its conditions for the visit; the advanced printer walk reaches its last
 // page with a printer chosen, the editor's pages after it a printer profile
-// and a test image loaded).  On every page the help pane shows the step's
-// title and help (never the missing-file text), its titles stand out from
-// what lies behind them, every text fits its control, no two controls
-// overlap, every control lies inside the page, every picture the page
-// names or its picture controls show is there, and after Tab and after the
-// About box opened over it and closed the window shows all of what it
-// draws.  A picture of each page is saved in "pages" beside this test's
-// build.  The walk goes at each scale Windows offers for a screen (its
-// pixels an inch), each in a run of this program of its own: a program
-// takes the scale as it starts.  Pictures of a walk at another scale than
-// 96 pixels an inch go to "pages/<scale>dpi".
+// and a test image loaded; the scanner's reference page is seen once more
+// with a reference of the user's own).  On every page the help pane shows
+// the step's title and help (never the missing-file text), its titles stand
+// out from what lies behind them, every text fits its control (a drop-down
+// list's entries in its list, dropped), no two controls overlap, every
+// control lies inside the page, every picture the page names or its picture
+// controls show is there, and after Tab and after the About box opened over
+// it and closed the window shows all of what it draws.  A picture of each
+// page is saved in "pages" beside this test's build.  The walk goes at each
+// scale Windows offers for a screen (its pixels an inch), each in a run of
+// this program of its own: a program takes the scale as it starts, with a
+// printer of a long name as the default one.  Pictures of a walk at another
+// scale than 96 pixels an inch go to "pages/<scale>dpi".
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -47,6 +51,7 @@
 #include "wizard/monitor/vx_monitor_wizard_data.h"
 #include "wizard/monitor/vx_monitor_wizard_win32.h"
 #include "wizard/print/tests/every_wizard.h"
+#include "wizard/print/tests/scanner_test_folders.h"
 #include "wizard/print/vx_dc_wizard_data.h"
 #include "wizard/print/vx_dc_wizard_win32.h"
 #include "wizard/print/vx_editor_load_page_win32.h"
@@ -54,6 +59,7 @@
 #include "wizard/print/vx_printer_wizard.h"
 #include "wizard/print/vx_printer_wizard_data.h"
 #include "wizard/print/vx_printer_wizard_win32.h"
+#include "wizard/print/vx_scanner_wizard_data.h"
 #include "wizard/print/vx_scanner_wizard_win32.h"
 #include "wizard/print/vx_test_image_page_win32.h"
 
@@ -163,10 +169,29 @@ class PageWalk : public wizard_test::MainWizardRun {
     for (const auto& faults : {HelpFaults(), page_check::PlacementFaults(*page), page_check::ReachFaults(*page),
                                page_check::TextFaults(*page), PictureFaults(*page), MainWindowTextFaults()})
       for (const std::string& fault : faults) ADD_FAILURE() << where << ": " << fault;
+    PictureWideLists(*page, where);
     ReadHelpPages(where);
     LookAtEveryTick(*page, where);
     LookAfterFocusAndAbout(where);
     ++looked_;
+  }
+
+  // A picture of each drop-down list of the page that drops wider than its
+  // box, dropped as the keyboard drops it: "<where>_list<item>.jpg".
+  void PictureWideLists(const TVxWizardPage& page, const std::string& where) {
+    for (const page_check::Placed& control : page_check::VisibleControls(page)) {
+      COMBOBOXINFO parts{};
+      parts.cbSize = sizeof parts;
+      RECT box{};
+      if (!control.window || !GetComboBoxInfo(control.window, &parts) || !GetWindowRect(control.window, &box) ||
+          SendMessageA(control.window, CB_GETDROPPEDWIDTH, 0, 0) <= box.right - box.left)
+        continue;
+      SendMessageA(control.window, CB_SHOWDROPDOWN, TRUE, 0);
+      UpdateWindow(parts.hwndList);
+      const std::string name = where + "_list" + std::to_string(GetDlgCtrlID(control.window)) + ".jpg";
+      wizard_test::SaveScreenPicture(parts.hwndList, kPictures + "/" + name);
+      SendMessageA(control.window, CB_SHOWDROPDOWN, FALSE, 0);
+    }
   }
 
   // The About box as it opens over the pages: its picture, text and button
@@ -348,6 +373,22 @@ class PageWalk : public wizard_test::MainWizardRun {
       EXPECT_EQ(image->LoadImage((std::string(TEST_OUTPUT_DIR) + "/walk_test_image.jpg").c_str()), kQsaOk);
   }
 
+  // The scanner's reference page once the user's data folder holds a
+  // reference of the user's own, as measuring the printed target leaves
+  // it: its standard choice and its help offer the user's own values.
+  void LookAtScannerReferenceOfTheUsersOwn() {
+    const fs::path own = fs::u8path(VxUserScannerReference(VxCurrentScannerFolders()));
+    scanner_test::WriteFile(own, scanner_test::LabChart(3, 0));
+    ClickStartItem(3);          // the scanner
+    ClickStartItem(kAdvanced);  // reflective charts
+    Click(wizard_, kNextButton);
+    ASSERT_TRUE(PumpUntil(wizard_.GetHWND(), [&] { return wizard_.GetWizard() && wizard_.GetCurrentPage(); }))
+        << "the scanner wizard's first page";
+    Look("scanner_own_reference_2");
+    ReturnToStart();
+    fs::remove(own);
+  }
+
   // The wizard of the walk from the start page, then every step its mode offers.
   void Walk(const WizardMode& walk) {
     ClickStartItem(walk.button);
@@ -384,6 +425,7 @@ TEST_F(PageWalk, EveryPageOfEveryWizardShowsItsHelpAndFitsItsTexts) {
     Walk(walk);
     if (HasFatalFailure()) return;
   }
+  LookAtScannerReferenceOfTheUsersOwn();
   LookAtAbout();
   for (const std::string& text : boxes.Texts()) std::printf("a page asked: %s\n", text.c_str());
   std::printf("%d pages looked at %d pixels an inch; pictures in %s\n", looked_, ScreenPixelsPerInch(),
@@ -420,12 +462,18 @@ class SessionScale {
   bool had_ = false;
 };
 
-// This program run again for the walk alone at the scale, writing where
-// this one writes; its exit code once it has ended.
-DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
-  char program[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, program, sizeof program);
-  std::string line = "\"" + std::string(program) + "\" --gtest_filter=PageWalk.*";
+// This program's folder, with a closing backslash.
+std::string ThisFolder() {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  const std::string path = self;
+  return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+// The program of this one's folder run with the arguments, its output
+// this one's; its exit code once it has ended.
+DWORD RunFromThisFolder(const char* program, const std::string& arguments) {
+  std::string line = "\"" + ThisFolder() + program + "\" " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -434,10 +482,8 @@ DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
   std::fflush(stdout);
-  SetEnvironmentVariableA(kScaleVariable, std::to_string(pixelsPerInch).c_str());
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-  SetEnvironmentVariableA(kScaleVariable, nullptr);
-  if (!started) return GetLastError();
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+    return GetLastError();
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
@@ -446,11 +492,47 @@ DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
   return code;
 }
 
-// The walk at every scale.  The scale is the session's own setting, so the
-// table runs only in a Wine session of this test's own (wine-session.sh
-// run), where no other program starts meanwhile.
+// This program run again for the walk alone at the scale, writing where
+// this one writes; its exit code once it has ended.
+DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
+  char program[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, program, sizeof program);
+  SetEnvironmentVariableA(kScaleVariable, std::to_string(pixelsPerInch).c_str());
+  const DWORD code = RunFromThisFolder(std::strrchr(program, '\\') + 1, "--gtest_filter=PageWalk.*");
+  SetEnvironmentVariableA(kScaleVariable, nullptr);
+  return code;
+}
+
+// A printer of an ordinary long name, as drivers name their printers,
+// installed in the session for the life of the object and its default
+// printer, which the printer wizard offers first (the simulated CMYK
+// PostScript proofer, printing to a file beside this test).
+class LongNamedPrinter {
+ public:
+  static constexpr const char* kName = "Kestrel ImageJet CX9450 Series (Network) Studio 2";
+  LongNamedPrinter() {
+    std::string sheet = std::string(TEST_OUTPUT_DIR) + "\\long_printer.ps";
+    std::replace(sheet.begin(), sheet.end(), '/', '\\');
+    installed_ = RunFromThisFolder("simprinter.exe", std::string("install \"") + kName + "\" \"" + ThisFolder() +
+                                                         "proofer.ppd\" \"" + sheet + "\"") == 0;
+  }
+  ~LongNamedPrinter() { RunFromThisFolder("simprinter.exe", std::string("remove \"") + kName + "\""); }
+  LongNamedPrinter(const LongNamedPrinter&) = delete;
+  LongNamedPrinter& operator=(const LongNamedPrinter&) = delete;
+  bool Installed() const { return installed_; }
+
+ private:
+  bool installed_ = false;
+};
+
+// The walk at every scale, with a printer of a long name.  The scale and
+// the printers are the session's own, so the table runs only in a Wine
+// session of this test's own (wine-session.sh run), where no other program
+// starts meanwhile.
 TEST(PageWalkAtEveryScale, EveryControlOfEveryPageWholeAndWithinReach) {
   if (!std::getenv("SUITE_WINE_SESSION")) GTEST_SKIP() << "the scales are set in a Wine session of this test's own";
+  const LongNamedPrinter printer;
+  ASSERT_TRUE(printer.Installed()) << LongNamedPrinter::kName;
   for (int scale : kScales) {
     SessionScale set(scale);
     EXPECT_EQ(WalkInProgramOfItsOwn(scale), 0u) << "the walk at " << scale << " pixels an inch (its faults above)";

@@ -6,6 +6,8 @@
 // Every save says so in an error box that names the file, its folder, the
 // cause and what to do; the earlier file keeps its bytes and nothing new is
 // left beside it; and the page no longer says where an earlier save went.
+// A new file that such a folder takes is saved there, and nothing else
+// left: no file of a check of the name, taken for one that was there.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -156,15 +158,19 @@ std::string ClosedFolderSaveFailure(const std::string& name, const std::string& 
          "that was there before is unchanged.";
 }
 
-// The box of a save over the file of the name in a folder that takes new
-// files but lets none be replaced or deleted: under Wine the system tells
-// that only by keeping the save's new file, the side file, which is named.
-std::string GrowingFolderSaveFailure(const std::string& name, const std::string& folder, const std::string& side) {
+// The box of a save of the name (over the file there before, or new) in a
+// folder that takes new files but lets none be replaced or deleted: under
+// Wine the system tells that only by keeping the save's new file, the side
+// file, which is named.
+std::string GrowingFolderSaveFailure(const std::string& name, const std::string& folder, const std::string& side,
+                                     bool earlier) {
   return "The file \"" + name + "\" could not be saved in " + folder +
-         ": the folder lets new files be made in it, but no file be replaced or deleted, and a save replaces the "
-         "file. Choose another folder, such as your Documents folder, or ask your administrator for the right to "
-         "replace files there, then try again. A file that a save made there, \"" + side +
-         "\", stays: the folder lets no file be deleted. The file of that name that was there before is unchanged.";
+         ": the folder lets new files be made in it, but no file be renamed, replaced or deleted, and a save writes "
+         "the file under a name of its own first, then renames it. Choose another folder, such as your Documents "
+         "folder, or ask your administrator for the right to rename and delete files there, then try again. A file "
+         "that a save made there, \"" + side +
+         "\", stays: the folder lets no file be deleted." +
+         (earlier ? " The file of that name that was there before is unchanged." : "");
 }
 
 // The side file of the save of the name: its last character replaced.
@@ -381,6 +387,7 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
     bool profile;      // the target is the profile the editor opened
     bool linesTarget;  // the page's line tells where files of this kind went, and the save was tried
     std::function<Outcome(const fs::path&, Fault)> save;
+    bool saved = false;  // a new file that the folder takes: saved without a box
   } saves[] = {
       {"the editor's Save as onto a held file", "held profile.icc", Fault::kHeld, true, false, true, saveAs},
       {"the editor's Save as onto a held file at the path limit", longName, Fault::kHeld, true, false, true, saveAs},
@@ -392,6 +399,14 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
        true, false, true, saveAs},
       {"the editor's Save as onto a profile in a folder that takes new files but lets none be replaced",
        "growing profile.icc", Fault::kOnlyGrowingFolder, true, false, true, saveAs},
+      // The editor's save writes its file in the temporary folder first,
+      // which such a folder takes as a new file; the printer's beside it.
+      {"the editor's Save as under a new name in a folder that takes new files but lets none be replaced",
+       "new growing profile.icc", Fault::kOnlyGrowingFolder, false, false, false, saveAs, true},
+      {"the printer's Save as under a new name in a folder that takes new files but lets none be replaced",
+       "new growing printer.icc", Fault::kOnlyGrowingFolder, false, false, true, profileSaveAs},
+      {"the printer's measurements under a new name in a folder that takes new files but lets none be replaced",
+       "new growing measurements.txt", Fault::kOnlyGrowingFolder, false, false, true, measurements},
       // Refused in the dialog, which comes again and is cancelled: no save tried.
       {"the editor's Save as under a path of 260 characters", NameAtThePathLimit(folder_, 260), Fault::kPathTooLong,
        false, false, false, saveAs},
@@ -435,7 +450,11 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
     if (save.earlier) std::ofstream(target, std::ios::binary) << before;
     const std::set<std::string> there = Names(folder);
     const Outcome outcome = save.save(target, save.fault);
-    ASSERT_FALSE(outcome.boxes.empty());
+    if (save.saved) {
+      EXPECT_TRUE(outcome.boxes.empty()) << outcome.boxes.front();
+      EXPECT_GT(fs::file_size(target), 0u);
+    }
+    if (!save.saved) ASSERT_FALSE(outcome.boxes.empty());
     const std::string expected =
         save.fault == Fault::kHeld          ? wizard_test::HeldFileSaveFailure(save.file, folder.string())
         : save.fault == Fault::kReadOnly    ? ReadOnlyRefusal(save.file, folder.string())
@@ -444,11 +463,12 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
         : save.fault == Fault::kDeviceName  ? DeviceNameSaveFailure(save.file, folder.string())
         : save.fault == Fault::kClosedFolder ? ClosedFolderSaveFailure(save.file, folder.string())
         : save.fault == Fault::kOnlyGrowingFolder
-            ? GrowingFolderSaveFailure(save.file, folder.string(), SideName(save.file))
+            ? GrowingFolderSaveFailure(save.file, folder.string(), SideName(save.file), save.earlier)
                                             : FullDiskSaveFailure(save.file, folder.string(), save.earlier);
-    EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
-    if (save.fault == Fault::kDeviceName)
-      EXPECT_EQ(outcome.boxes.size(), 1u) << "the system shows the device as a file: no question to replace it";
+    // No question to replace a file that was not there (the system shows a
+    // device as a file; a check of the folder may leave one).
+    if (!save.saved) EXPECT_EQ(Unbroken(outcome.boxes.back()), expected);
+    if (!save.earlier && !save.saved) EXPECT_EQ(outcome.boxes.size(), 1u) << outcome.boxes.front();
     if (save.earlier) {  // a device's name is never read: it is the device
       const std::string after = Bytes(target);
       EXPECT_TRUE(after == before) << after.size() << " bytes where there were " << before.size();
@@ -456,9 +476,11 @@ TEST_F(FailedSaves, EachFailedSaveSaysWhyAndKeepsTheEarlierFile) {
     // Nothing new beside it: no copy cut off, no file of the save's own.
     std::set<std::string> left = Names(folder);
     left.erase("filler");
-    // But the side file a folder that only grows keeps, which the box names.
+    // But the side file a folder that only grows keeps, which the box
+    // names, and the file saved.
     if (save.fault == Fault::kOnlyGrowingFolder && left.erase(SideName(save.file)) == 1)
       fs::remove(folder / SideName(save.file));
+    if (save.saved && left.erase(save.file) == 1) fs::remove(target);
     EXPECT_EQ(left, there);
     // The line of the earlier save goes; the set of adjustments is no
     // profile, so the line of where the profile went stays, and so it does

@@ -66,24 +66,35 @@ class ScannerPages : public wizard_test::PrintPageTest {
 
 TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
   using Page = TVxGetScannerReferenceDataPage;
-  // The reason shown for greyed choices (0: none is greyed), and the help
-  // of what is offered (the step's own while the standard reference is).
+  // The reference shipped with the program, the user's own in the user's
+  // data folder (measured before, or put there), the target's layout.  The
+  // reason shown for greyed choices (0: none is greyed), the help of what
+  // is offered (the step's own while the shipped reference is) and the
+  // standard choice's words: the standard values, or the user's own.
   const struct {
-    bool shipped, layout, reflective;
+    bool shipped, own, layout, reflective;
     int32_t choice;
     bool standardEnabled, measureEnabled;
     const char* background;
     int32_t reason;
     const char* help;
+    int32_t standardText;
   } cases[] = {
-      {true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0, ""},
-      {false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO", 90813, "NoStandardValues"},
-      {true, false, true, Page::kStandardChoice, true, false, "ScannerRefUsePrev", 90814, ""},
-      {true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad", 90812, "Transparent"},  // a transparency
-      {false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad", 90815, "NoStandardValues"},
+      {true, false, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0, "", 90806},
+      {false, false, true, true, Page::kMeasureChoice, false, true, "ScannerRefMeasureIO", 90813, "NoStandardValues",
+       90806},
+      {true, false, false, true, Page::kStandardChoice, true, false, "ScannerRefUsePrev", 90814, "", 90806},
+      {true, false, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad", 90812, "Transparent",
+       90806},  // a transparency
+      {false, false, false, true, Page::kLoadChoice, false, false, "ScannerRefLoad", 90815, "NoStandardValues", 90806},
+      {false, true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0, "OwnValues", 93806},
+      {true, true, true, true, Page::kStandardChoice, true, true, "ScannerRefUsePrev", 0, "OwnValues", 93806},
+      {false, true, false, true, Page::kStandardChoice, true, false, "ScannerRefUsePrev", 93807, "OwnValues", 93806},
+      {true, true, true, false, Page::kLoadChoice, false, false, "ScannerRefLoad", 90812, "Transparent", 93806},
   };
   for (const auto& c : cases) {
     Folders f("reference_page", c.shipped, c.layout);
+    if (c.own) scanner_test::WriteFile(f.User(), scanner_test::LabChart(3, 2));
     TVxScannerWizardData data;
     data.reflectiveOriginal = c.reflective;
     const int republished = host_.Count(kVxCmdRepublishSteps);
@@ -95,9 +106,13 @@ TEST_F(ScannerPages, TheReferencePageOffersWhatTheFilesAllow) {
     EXPECT_EQ(page->ChoiceButton(c.choice).IsChecked(), 1);
     EXPECT_EQ(data.measureReference, c.choice == Page::kMeasureChoice);
     EXPECT_GT(host_.Count(kVxCmdRepublishSteps), republished);
-    EXPECT_EQ(page->Reason(), c.reason ? QsaGetString(c.reason) : "") << c.shipped << c.layout << c.reflective;
-    EXPECT_EQ(page->HelpState(), c.help) << c.shipped << c.layout << c.reflective;
-    if (c.choice == Page::kStandardChoice && c.layout) Picture("scanner_reference_page.jpg");
+    EXPECT_EQ(page->Reason(), c.reason ? QsaGetString(c.reason) : "") << c.shipped << c.own << c.layout << c.reflective;
+    EXPECT_EQ(page->HelpState(), c.help) << c.shipped << c.own << c.layout << c.reflective;
+    EXPECT_EQ(page->ChoiceButton(Page::kStandardChoice).GetLabel().GetText(), QsaGetString(c.standardText))
+        << c.shipped << c.own << c.layout << c.reflective;
+    if (c.standardEnabled) EXPECT_NEAR(data.referenceData->values[0], c.own ? 22 : 20, 1e-3) << "the values offered";
+    if (c.choice == Page::kStandardChoice && c.layout) Picture(c.own ? "scanner_reference_page_own.jpg"
+                                                                      : "scanner_reference_page.jpg");
     if (!c.reflective) Picture("scanner_reference_page_transparent.jpg");
     Drop(page);
   }
