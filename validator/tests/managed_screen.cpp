@@ -3,6 +3,8 @@
 #include "validator/form_helpers.h"
 #include "validator/tests/other_client.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +212,7 @@ class ScreenRun {
   // them is on a session bus (none is started for them).  It is given
   // what is left of this test's time, less the time to end it.
   bool Start(QString* output) {
+    for (QProcess* process : {&server_, &manager_, &compositor_, &test_}) EndsWithThisProgram(*process);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", StartServer(server_, output));
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
@@ -270,6 +274,16 @@ constexpr size_t kRunsTogether = 6;
 }  // namespace
 
 int TimeLeft() { return int(std::min<qint64>(kDeadline.remainingTime(), INT_MAX)); }
+
+// The child asks the system to kill it once its parent is gone, and ends
+// at once where the parent is gone already.
+void EndsWithThisProgram(QProcess& process) {
+  const pid_t parent = getpid();
+  process.setChildProcessModifier([parent] {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+  });
+}
 
 bool Here() {
   return QGuiApplication::platformName() == "xcb" && Connection() &&

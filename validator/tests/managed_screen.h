@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+class QProcess;
 class QWidget;
 class QWindow;
 class OtherClient;
@@ -46,6 +47,9 @@ bool Here();
 // manager, its compositor, a run there) ends with it, and a run on a
 // private screen is given what is left as its own limit.
 int TimeLeft();
+// The process, once started, ends with this program however this one ends
+// (killed at its time limit too): nothing it started outlives it.
+void EndsWithThisProgram(QProcess& process);
 // A run of a test (a GoogleTest filter) of this program on a private
 // screen of its own with openbox, with the environment's additions
 // ("NAME=value") and the X resources the desktop sets there ("Xft.dpi:

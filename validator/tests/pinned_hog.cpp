@@ -49,6 +49,7 @@ PinnedHog::PinnedHog(int hogs) {
   if (const pid_t server = PrivateServer()) Pin(server, processor);
   for (int n = 0; n < hogs; ++n) {
     hogs_.push_back(std::make_unique<QProcess>());
+    ManagedScreen::EndsWithThisProgram(*hogs_.back());
     hogs_.back()->start("sh", {"-c", "while :; do :; done"});
     if (hogs_.back()->waitForStarted(ManagedScreen::TimeLeft())) Pin(pid_t(hogs_.back()->processId()), processor);
   }

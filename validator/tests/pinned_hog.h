@@ -7,7 +7,8 @@
 // other end of the test's own connection to its screen where that is a
 // private screen's, started for this run by the process that started the
 // test (never a desktop's, nor another run's); each is given back the
-// processors it had as the busy loops end.
+// processors it had as the busy loops end, which end with the test
+// however it ends.
 #include <sched.h>
 #include <sys/types.h>
 
