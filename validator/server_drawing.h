@@ -10,16 +10,28 @@
 //
 // A part of the screen is watched from the moment a look found it showing
 // a colour until a round trip after the watch's end: a report of drawing
-// there is answered by a look at once; a look that finds the colour tells
+// there is answered by a look at once, which the server takes up before
+// the requests of other clients that came meanwhile (server_sync.h), so
+// that it comes before their next drawing however busy they keep the
+// server, as long as it has the watch's request when it turns to the next
+// one (not between the drawings of one request, nor of one client's
+// requests that it takes up at one go); a look that finds the colour tells
 // that what was drawn there was the colour (the window's own painting, a
 // compositing manager's again); one that finds anything else that the part
 // was drawn over, by a window lying over it when one came there (or lies
-// there), else by drawing on it.  Where two reports of drawing came before
-// the look that answers the first, what lay between them is not known but
-// for the looks: two that found the colour no further apart than the
-// largest gap (kLargestGap, as the looks' own judge has it) vouch that it
-// was the colour; else the watch is unsure, unless a window came over the
-// part meanwhile.
+// there), else by drawing on it.  A window counts over the part only where
+// the server says that it shows pixels there (its class and its shape; see
+// window_pixels.h); one gone before it could be asked counts where the
+// server drew on the part while it lay there.  Where two reports of
+// drawing came before the look that answers the first, what lay between
+// them is not known, only how long it lay there at most: from the look
+// before (which found the colour) until this look's pixels were read, by
+// the watch's own clock; or, by the server's (server_sync.h), from its
+// clock's last tick before the first of them to its first tick after the
+// last, whatever kept the watch from looking meanwhile.  No longer than
+// the largest gap (kLargestGap, as the looks' own judge has it), it was
+// the colour to the instrument; else the watch is unsure, unless a window
+// that shows there came over the part meanwhile.
 #include <xcb/xcb.h>
 
 #include <QRect>
@@ -27,11 +39,13 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "validator/screen_pixels.h"
+#include "validator/server_sync.h"
 
 class ServerDrawing {
  public:
@@ -68,11 +82,13 @@ class ServerDrawing {
   void Finish();
 
  private:
-  // What the watch knows of a child of the root window.
+  // What the watch knows of a child of the root window: where it lies,
+  // whether it is mapped, and whether it came over the part and was gone
+  // before the server could tell what it shows there.
   struct Child {
     QRect at;
     bool viewable = false;
-    bool shows = true;  // not input-only
+    bool unknownOver = false;
   };
   enum class Message : uint32_t { End, Stop };
 
@@ -81,9 +97,15 @@ class ServerDrawing {
   xcb_generic_event_t* Next();
   void Take(const xcb_generic_event_t& event);
   void Place(const xcb_generic_event_t& event);
+  void Drawn();
+  void Judge(xcb_window_t window);
+  bool OverPartAbove(xcb_window_t window) const;
   void Answer();
-  bool CoversPart(xcb_window_t window) const;
-  bool CoveredNow() const;
+  void Time();
+  void Tick(int64_t time);
+  void Doubt();
+  void AwaitTick();
+  bool CoveredNow();
 
   xcb_connection_t* connection_;
   bool offered_ = false;
@@ -102,6 +124,11 @@ class ServerDrawing {
   uint32_t treeAsked_ = 0;   // the request that asked for the tree
   uint32_t firstLook_ = 0;   // the request of the look that began the watch
   LookGaps::Clock::time_point looked_;  // the last look (each found the colour) began then
+  ServerClock clock_;
+  std::optional<int64_t> ticked_;     // the server's time at its clock's last tick
+  std::optional<int64_t> tickAfter_;  // at its first tick after the last drawing
+  std::optional<int64_t> unknownFrom_;  // at its last tick before the first drawing not yet answered
+  std::optional<int64_t> untimedFrom_;  // drawings the look found the colour after, awaiting the tick after them
   int drawings_ = 0;         // reports of drawing over the part not yet answered by a look
   bool reportMeets_ = false; // a rectangle of the report coming met the part
   bool coverCame_ = false;   // a window came over the part during the watch

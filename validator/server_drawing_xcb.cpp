@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "validator/window_pixels.h"
 #include "validator/xcb_reply.h"
 
 namespace {
 
 // Set in a report's level where more rectangles of the same drawing follow.
 constexpr uint8_t kMoreRectangles = 0x80;
+// The server's clock ticks five times within the largest gap, so that
+// drawings close together lie between ticks well within it.
+constexpr std::chrono::milliseconds kTickPeriod = kLargestGap / 5;
 
 // Whether the request or event numbered first came before the other
 // (numbers wrap around).
@@ -18,15 +22,18 @@ bool Before(uint32_t first, uint32_t other) { return int32_t(first - other) < 0;
 
 }  // namespace
 
-// The root window's children are heard of, and the watch's own messages
-// come to a window of its own that shows nothing.
-ServerDrawing::ServerDrawing(xcb_connection_t* connection) : connection_(connection), root_(XcbRoot(connection)) {
+// The root window's children are heard of, the watch's own messages come
+// to a window of its own that shows nothing, and the server takes up the
+// watch's requests first.
+ServerDrawing::ServerDrawing(xcb_connection_t* connection)
+    : connection_(connection), root_(XcbRoot(connection)), clock_(connection) {
   const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
   if (!damage || !damage->present) return;
   const XcbReply<xcb_damage_query_version_reply_t> version(
       xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr), &free);
   if (!version) return;
   damageEvent_ = damage->first_event;
+  PutFirst(connection);
   const uint32_t heard = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &heard);
   messages_ = xcb_generate_id(connection);
@@ -44,7 +51,7 @@ ServerDrawing::~ServerDrawing() {
 
 // The drawing is heard of before the tree is asked for, and the look comes
 // after both: what the server did before the look is in the tree, or
-// reported before it.
+// reported before it.  The server's clock ticks from then on.
 bool ServerDrawing::Begin(xcb_window_t window, const QRect& part, Look look) {
   frame_ = XcbTopLevel(connection_, window);
   part_ = part;
@@ -55,6 +62,11 @@ bool ServerDrawing::Begin(xcb_window_t window, const QRect& part, Look look) {
   const xcb_query_tree_cookie_t tree = xcb_query_tree(connection_, root_);
   treeAsked_ = tree.sequence;
   Learn(tree);
+  clock_.Start(kTickPeriod);
+  ticked_.reset();
+  tickAfter_.reset();
+  unknownFrom_.reset();
+  untimedFrom_.reset();
   drawings_ = 0;
   reportMeets_ = false;
   coverCame_ = false;
@@ -69,8 +81,7 @@ bool ServerDrawing::Begin(xcb_window_t window, const QRect& part, Look look) {
   return shown;
 }
 
-// Where each child lies, whether it is mapped and whether it can show
-// anything, asked of all at once.
+// Where each child lies and whether it is mapped, asked of all at once.
 void ServerDrawing::Learn(xcb_query_tree_cookie_t tree) {
   stacked_ = XcbStacked(connection_, tree);
   children_.clear();
@@ -88,14 +99,13 @@ void ServerDrawing::Learn(xcb_query_tree_cookie_t tree) {
         xcb_get_window_attributes_reply(connection_, attributes[i], nullptr), &free);
     if (geometry)
       child.at = XcbOutline(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
-    if (attribute) {
-      child.viewable = attribute->map_state == XCB_MAP_STATE_VIEWABLE;
-      child.shows = attribute->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
-    }
+    if (attribute) child.viewable = attribute->map_state == XCB_MAP_STATE_VIEWABLE;
   }
 }
 
 // A connection that broke leaves the watch unsure of what it missed.
+// Drawings that the last look answered may await the server's tick that
+// times them after the end.
 void ServerDrawing::Follow() {
   while (!closed_) {
     xcb_generic_event_t* event = Next();
@@ -109,7 +119,20 @@ void ServerDrawing::Follow() {
     if (drawings_ > 0) Answer();
     if (found_ == WatchFinding::DrawnOver || found_ == WatchFinding::Covered) return;
   }
+  if (ended_) AwaitTick();
   told_ = ended_;
+}
+
+void ServerDrawing::AwaitTick() {
+  while (untimedFrom_) {
+    xcb_generic_event_t* event = Next();
+    if (!event) {
+      Doubt();
+      return;
+    }
+    if (const std::optional<int64_t> time = clock_.Time(*event)) Tick(*time);
+    free(event);
+  }
 }
 
 void ServerDrawing::End() { Send(Message::End); }
@@ -133,6 +156,7 @@ void ServerDrawing::Send(Message message) {
 void ServerDrawing::Finish() {
   for (xcb_generic_event_t* event : later_) free(event);
   later_.clear();
+  clock_.Stop();
   if (damage_ == 0) return;
   xcb_damage_destroy(connection_, damage_);
   xcb_flush(connection_);
@@ -146,12 +170,17 @@ xcb_generic_event_t* ServerDrawing::Next() {
   return event;
 }
 
-// One report, message or word of the root window's children (a message
-// ends the watch).  A drawing is counted once its last rectangle
+// One report, tick, message or word of the root window's children (a
+// message ends the watch).  A drawing is counted once its last rectangle
 // is in; drawing before the first look, and reports of an earlier watch,
-// count for nothing.
+// count for nothing.  A drawing while a window that was gone before it
+// could be asked about lay over the part may have been that window's.
 void ServerDrawing::Take(const xcb_generic_event_t& event) {
   const uint8_t type = event.response_type & 0x7f;
+  if (const std::optional<int64_t> time = clock_.Time(event)) {
+    Tick(*time);
+    return;
+  }
   if (type == XCB_CLIENT_MESSAGE) {
     const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
     if (message.window != messages_ || message.data.data32[1] != round_) return;
@@ -166,7 +195,7 @@ void ServerDrawing::Take(const xcb_generic_event_t& event) {
                       report.area.height);
     reportMeets_ = reportMeets_ || drawn.intersects(part_);
     if (report.level & kMoreRectangles) return;
-    if (reportMeets_) ++drawings_;
+    if (reportMeets_) Drawn();
     reportMeets_ = false;
     return;
   }
@@ -236,15 +265,35 @@ void ServerDrawing::Place(const xcb_generic_event_t& event) {
     default:
       return;
   }
-  if (window != frame_ && !Before(event.full_sequence, firstLook_) && CoversPart(window)) coverCame_ = true;
+  if (window != frame_ && !Before(event.full_sequence, firstLook_)) Judge(window);
+}
+
+void ServerDrawing::Drawn() {
+  if (drawings_++ == 0) unknownFrom_ = ticked_;
+  tickAfter_.reset();
+  coverCame_ = coverCame_ || std::any_of(children_.begin(), children_.end(), [](const auto& child) {
+                 return child.second.viewable && child.second.unknownOver;
+               });
+}
+
+// A window that lies over the part above the frame once the server has
+// told its change came there: the server is asked what it shows there.
+void ServerDrawing::Judge(xcb_window_t window) {
+  Child& child = children_[window];
+  child.unknownOver = false;
+  if (!OverPartAbove(window)) return;
+  const WindowShows shows = WhatWindowShowsOver(connection_, window, part_);
+  coverCame_ = coverCame_ || shows == WindowShows::Pixels;
+  child.unknownOver = shows == WindowShows::Gone;
 }
 
 // A look answers the drawing reported so far.  The reports the server sent
 // before it took up the look are in the queue by the time its reply is:
 // they count before the look is judged, the rest are followed later.
-// Where a window came over the part, drawing there whose result is not
-// known was the window's; else the server took up the last look and this
-// one within the time from the start of the last to this one's pixels.
+// Where a window that shows there came over the part, drawing there whose
+// result is not known was the window's; else it lay there no longer than
+// from the start of the last look to this one's pixels, or than the
+// server's clock tells.
 void ServerDrawing::Answer() {
   const LookGaps::Clock::time_point start = LookGaps::Clock::now();
   const auto [asked, shown] = look_();
@@ -259,23 +308,50 @@ void ServerDrawing::Answer() {
   }
   if (!shown || (drawings_ > 1 && coverCame_))
     found_ = coverCame_ || CoveredNow() ? WatchFinding::Covered : WatchFinding::DrawnOver;
-  else if (drawings_ > 1 && !vouched && found_ == WatchFinding::Shown)
-    found_ = WatchFinding::Unsure;
+  else if (drawings_ > 1 && !vouched)
+    Time();
   drawings_ = 0;
 }
 
-// Viewable, able to show pixels, over the part and above the frame (a
-// frame no longer among the root window's children lies under them all).
-bool ServerDrawing::CoversPart(xcb_window_t window) const {
+// From the server's tick before the first of the drawings to its first
+// tick after the last, once that has come.
+void ServerDrawing::Time() {
+  if (!unknownFrom_)
+    Doubt();
+  else if (!tickAfter_)
+    untimedFrom_ = std::min(untimedFrom_.value_or(*unknownFrom_), *unknownFrom_);
+  else if (*tickAfter_ - *unknownFrom_ >= kLargestGap.count())
+    Doubt();
+}
+
+// The server's times are whole milliseconds: less than the largest gap
+// apart, the drawings between lay there no longer than it.
+void ServerDrawing::Tick(int64_t time) {
+  ticked_ = time;
+  if (!tickAfter_) tickAfter_ = time;
+  if (!untimedFrom_) return;
+  if (time - *untimedFrom_ >= kLargestGap.count()) Doubt();
+  untimedFrom_.reset();
+}
+
+void ServerDrawing::Doubt() {
+  if (found_ == WatchFinding::Shown) found_ = WatchFinding::Unsure;
+}
+
+// Viewable, over the part and above the frame (a frame no longer among
+// the root window's children lies under them all).
+bool ServerDrawing::OverPartAbove(xcb_window_t window) const {
   const auto child = children_.find(window);
-  if (child == children_.end()) return false;
-  const Child& known = child->second;
-  if (!known.viewable || !known.shows || !known.at.intersects(part_)) return false;
+  if (child == children_.end() || !child->second.viewable || !child->second.at.intersects(part_)) return false;
   const auto own = std::find(stacked_.begin(), stacked_.end(), frame_);
   return own == stacked_.end() || std::find(own, stacked_.end(), window) != stacked_.end();
 }
 
-bool ServerDrawing::CoveredNow() const {
-  return std::any_of(stacked_.begin(), stacked_.end(),
-                     [this](xcb_window_t window) { return window != frame_ && CoversPart(window); });
+// A window gone before the server could tell what it shows may have been
+// what the look found.
+bool ServerDrawing::CoveredNow() {
+  return std::any_of(stacked_.begin(), stacked_.end(), [this](xcb_window_t window) {
+    return window != frame_ && OverPartAbove(window) &&
+           WhatWindowShowsOver(connection_, window, part_) != WindowShows::Nothing;
+  });
 }

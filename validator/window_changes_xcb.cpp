@@ -1,4 +1,3 @@
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "validator/window_changes.h"
+#include "validator/window_pixels.h"
 #include "validator/xcb_reply.h"
 
 namespace {
@@ -98,48 +98,19 @@ class TopLevelWord : public QAbstractNativeEventFilter {
   std::optional<uint32_t> toolkitMask_;  // the toolkit's own, once a watch asked for more
 };
 
-// Where a child of the root window lies, border included, and where its
-// own pixels begin; none when it is gone.
-struct Placement {
-  QRect outline;
-  QPoint origin;
-};
-std::optional<Placement> Placed(xcb_connection_t* connection, xcb_window_t window) {
+// Where a child of the root window lies, border included; none when it is
+// gone.
+std::optional<QRect> Placed(xcb_connection_t* connection, xcb_window_t window) {
   const XcbReply<xcb_get_geometry_reply_t> geometry(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &free);
   if (!geometry) return std::nullopt;
-  const int border = geometry->border_width;
-  return Placement{XcbOutline(geometry->x, geometry->y, geometry->width, geometry->height, border),
-                   QPoint(geometry->x + border, geometry->y + border)};
+  return XcbOutline(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
 }
 
-// Whether the window's shape meets the place (a window without a shape of
-// its own has its rectangle as its shape; an empty shape shows nothing).
-bool ShapeMeets(xcb_connection_t* connection, xcb_window_t window, const Placement& at, const QRect& place) {
-  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
-  if (!shape || !shape->present) return true;
-  const XcbReply<xcb_shape_get_rectangles_reply_t> reply(
-      xcb_shape_get_rectangles_reply(
-          connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_BOUNDING), nullptr),
-      &free);
-  if (!reply) return false;
-  const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
-  const int count = xcb_shape_get_rectangles_rectangles_length(reply.get());
-  return std::any_of(rectangles, rectangles + count, [&](const xcb_rectangle_t& r) {
-    return QRect(at.origin.x() + r.x, at.origin.y() + r.y, r.width, r.height).intersects(place);
-  });
-}
-
-// Whether the window shows pixels over the place: viewable, not input-only,
-// its shape meeting the place.  A window that is gone shows nothing.
+// Whether the window shows pixels over the place.  A window that is gone
+// shows nothing.
 bool ShowsOver(xcb_connection_t* connection, xcb_window_t window, const QRect& place) {
-  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), &free);
-  if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
-      attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-    return false;
-  const std::optional<Placement> at = Placed(connection, window);
-  return at && at->outline.intersects(place) && ShapeMeets(connection, window, *at, place);
+  return WhatWindowShowsOver(connection, window, place) == WindowShows::Pixels;
 }
 
 // Whether the window lies above the frame in the stack (a frame not among
@@ -279,8 +250,7 @@ void WindowChanges::Arm(const QWidget& window, const QRect& place, bool covers) 
   if (!connection || !native) return;
   TopLevelWord::Shared().Hear(connection);
   watched_.frame = XcbTopLevel(connection, xcb_window_t(native->winId()));
-  const std::optional<Placement> frame = Placed(connection, watched_.frame);
-  watched_.frameAt = frame ? frame->outline : QRect();
+  watched_.frameAt = Placed(connection, watched_.frame).value_or(QRect());
   const qreal ratio = native->devicePixelRatio();
   watched_.place = QRectF(QPointF(place.topLeft()) * ratio, QSizeF(place.size()) * ratio).toAlignedRect().adjusted(-1, -1, 1, 1);
   armed_ = true;

@@ -26,7 +26,18 @@ std::string Describe(const CoveredReading& cover) {
                                        "a desktop's window repainting itself, again and again,",
                                        "a framed window far away moved every 10 ms",
                                        "a window under all mapped and gone at once every 40 ms",
-                                       "a desktop's window repainting itself every 5 ms"};
+                                       "a desktop's window repainting itself every 5 ms",
+                                       "a window shaped as a ring round the Measuring window, mapped 300 ms each "
+                                       "second,",
+                                       "a window shaped as a ring round the sensor, mapped 300 ms each second,",
+                                       "an input-only window mapped and gone at once every 100 ms while the desktop "
+                                       "repaints itself every 5 ms,",
+                                       "a window of an empty shape mapped and gone at once every 100 ms while the "
+                                       "desktop repaints itself every 5 ms,",
+                                       "a desktop's window repainting itself in two steps every 100 ms",
+                                       "a desktop's window repainting itself in two steps every 300 ms",
+                                       "another program copying the patch's pixels onto it twice in a row, again and "
+                                       "again,"};
   static const char* const starts[] = {"before", "as it begins", "", "after"};
   const std::string during =
       cover.start == CoverStart::DuringReading ? std::to_string(std::lround(100 * cover.share)) + " % through" : "";

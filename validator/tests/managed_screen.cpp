@@ -3,9 +3,12 @@
 #include "validator/form_helpers.h"
 #include "validator/tests/other_client.h"
 
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -19,6 +22,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -26,6 +32,21 @@
 
 namespace ManagedScreen {
 namespace {
+
+// The program's limit from its start, less a minute to end what it
+// started and tell what they printed.
+const QDeadlineTimer kDeadline = [] {
+  constexpr qint64 kEnding = 60 * 1000;
+  bool given = false;
+  const qint64 seconds = qEnvironmentVariable("VXCHECK_TEST_SECONDS").toLongLong(&given);
+  return given ? QDeadlineTimer(std::max<qint64>(seconds * 1000 - kEnding, 0))
+               : QDeadlineTimer(QDeadlineTimer::Forever);
+}();
+
+bool TimeIsUp() { return kDeadline.hasExpired(); }
+
+// A wait of at most that long (in milliseconds), within the test's time.
+int AtMost(int milliseconds) { return TimeLeft() < 0 ? milliseconds : std::min(milliseconds, TimeLeft()); }
 
 xcb_connection_t* Connection() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -77,27 +98,30 @@ bool WindowManagerThere(const QProcessEnvironment& environment) {
   QProcess xprop;
   xprop.setProcessEnvironment(environment);
   xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-  xprop.waitForFinished(-1);
+  if (!xprop.waitForFinished(TimeLeft())) return false;  // killed as it goes
   return xprop.readAllStandardOutput().contains("window id");
 }
+
+QString Late(const char* part) { return QString("%1 did not start within the test's time\n").arg(part); }
 
 // The private screen's X server picks a free display itself and writes
 // its number once it takes clients: its name then, else empty.  Its
 // warnings go nowhere: a pipe nobody reads would stop it once full.  It
-// is waited for as long as it runs: on a busy machine it may take long to
-// start, and only its end says that it will not.
+// is waited for as long as it runs, within the test's time: on a busy
+// machine it may take long to start, and only its end says that it will
+// not.
 QString StartServer(QProcess& server, QString* output) {
   server.setStandardErrorFile(QProcess::nullDevice());
   server.start("Xvfb", {"-displayfd", "1", "-screen", "0",
                         QString("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()), "-nolisten", "tcp"});
-  server.waitForStarted(-1);
+  server.waitForStarted(TimeLeft());
   QByteArray number;
-  while (!number.contains('\n') && server.state() == QProcess::Running) {
-    server.waitForReadyRead(1000);
+  while (!number.contains('\n') && server.state() == QProcess::Running && !TimeIsUp()) {
+    server.waitForReadyRead(AtMost(1000));
     number += server.readAllStandardOutput();
   }
   if (number.contains('\n')) return ":" + QString::fromLatin1(number.trimmed());
-  *output = "Xvfb did not start: " + server.errorString();
+  *output += TimeIsUp() ? Late("Xvfb") : "Xvfb did not start: " + server.errorString() + "\n";
   return QString();
 }
 
@@ -107,12 +131,17 @@ bool StartManager(QProcess& manager, const QProcessEnvironment& environment, QSt
   manager.setProcessEnvironment(environment);
   manager.setStandardOutputFile(QProcess::nullDevice());
   manager.setStandardErrorFile(QProcess::nullDevice());
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < 3 && !TimeIsUp(); ++attempt) {
     manager.start("openbox", {});
-    while (manager.state() != QProcess::NotRunning && !WindowManagerThere(environment)) manager.waitForFinished(20);
+    while (manager.state() != QProcess::NotRunning && !WindowManagerThere(environment) && !TimeIsUp())
+      manager.waitForFinished(AtMost(20));
+    if (TimeIsUp()) break;
     if (manager.state() != QProcess::NotRunning) return true;
   }
-  *output = QString("openbox did not start: %1 (exit code %2)").arg(manager.errorString()).arg(manager.exitCode());
+  *output += TimeIsUp() ? Late("openbox")
+                        : QString("openbox did not start: %1 (exit code %2)\n")
+                              .arg(manager.errorString())
+                              .arg(manager.exitCode());
   return false;
 }
 
@@ -141,10 +170,13 @@ bool StartCompositor(QProcess& compositor, const QProcessEnvironment& environmen
   compositor.setStandardOutputFile(QProcess::nullDevice());
   compositor.setStandardErrorFile(QProcess::nullDevice());
   compositor.start("xcompmgr", {});
-  while (compositor.state() != QProcess::NotRunning && !Composing(environment.value("DISPLAY")))
-    compositor.waitForFinished(20);
-  if (compositor.state() != QProcess::NotRunning) return true;
-  *output = QString("xcompmgr did not start: %1 (exit code %2)").arg(compositor.errorString()).arg(compositor.exitCode());
+  while (compositor.state() != QProcess::NotRunning && !Composing(environment.value("DISPLAY")) && !TimeIsUp())
+    compositor.waitForFinished(AtMost(20));
+  if (compositor.state() != QProcess::NotRunning && !TimeIsUp()) return true;
+  *output += TimeIsUp() ? Late("xcompmgr")
+                        : QString("xcompmgr did not start: %1 (exit code %2)\n")
+                              .arg(compositor.errorString())
+                              .arg(compositor.exitCode());
   return false;
 }
 
@@ -154,7 +186,7 @@ bool SetResources(const QString& display, const QByteArray& resources, QString* 
   xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
   if (xcb_connection_has_error(connection)) {
     xcb_disconnect(connection);
-    *output = "no connection to the private screen " + display;
+    *output += "no connection to the private screen " + display + "\n";
     return false;
   }
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -173,12 +205,14 @@ class ScreenRun {
   ~ScreenRun() {
     for (QProcess* process : {&test_, &compositor_, &manager_, &server_}) {
       process->kill();
-      process->waitForFinished(-1);
+      process->waitForFinished(TimeLeft());
     }
   }
   // The test comes once the window manager manages the screen; none of
-  // them is on a session bus (none is started for them).
+  // them is on a session bus (none is started for them).  It is given
+  // what is left of this test's time, less the time to end it.
   bool Start(QString* output) {
+    for (QProcess* process : {&server_, &manager_, &compositor_, &test_}) EndsWithThisProgram(*process);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", StartServer(server_, output));
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
@@ -194,7 +228,8 @@ class ScreenRun {
                                                  .arg(kSensor.width())
                                                  .arg(kSensor.height()));
     for (const QString& added : run_.environment) environment.insert(added.section('=', 0, 0), added.section('=', 1));
-    environment.insert("VXCHECK_TEST_SERVER_PID", QString::number(server_.processId()));
+    environment.remove("VXCHECK_TEST_SECONDS");
+    if (TimeLeft() >= 0) environment.insert("VXCHECK_TEST_SECONDS", QString::number(TimeLeft() / 1000));
     test_.setProcessEnvironment(environment);
     test_.setProcessChannelMode(QProcess::MergedChannels);
     test_.setStandardOutputFile(outputFile_);
@@ -202,18 +237,34 @@ class ScreenRun {
     return true;
   }
   bool Running() { return test_.state() != QProcess::NotRunning && !test_.waitForFinished(10); }
-  bool Passed() const { return test_.exitStatus() == QProcess::NormalExit && test_.exitCode() == 0; }
-  QString Output() const {
-    QFile file(outputFile_);
-    file.open(QIODevice::ReadOnly);
-    return run_.environment.join(' ') + " " + QString::fromLatin1(run_.resources) + "\n" +
-           QString::fromLocal8Bit(file.readAll());
+  // Ended where it runs past this test's time, its output kept.
+  void End() {
+    test_.kill();
+    test_.waitForFinished(TimeLeft());
+    ended_ = true;
+  }
+  bool Passed() const { return !ended_ && test_.exitStatus() == QProcess::NormalExit && test_.exitCode() == 0; }
+  QString Output() const { return Named(Printed() + (ended_ ? "ended: it ran past the test's time\n" : "")); }
+  // What it told of a computer too busy for it, which is told on even
+  // where it passed.
+  QString TooBusy() const {
+    const QStringList lines = Printed().split('\n').filter("too busy");
+    return lines.isEmpty() ? QString() : Named(lines.join('\n') + "\n");
   }
 
  private:
+  QString Printed() const {
+    QFile file(outputFile_);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromLocal8Bit(file.readAll());
+  }
+  QString Named(const QString& text) const {
+    return run_.environment.join(' ') + " " + QString::fromLatin1(run_.resources) + "\n" + text;
+  }
   Run run_;
   QString outputFile_;
   QProcess server_, manager_, compositor_, test_;
+  bool ended_ = false;
 };
 
 // Runs on screens of their own at once, each mostly waiting for its
@@ -221,6 +272,18 @@ class ScreenRun {
 constexpr size_t kRunsTogether = 6;
 
 }  // namespace
+
+int TimeLeft() { return int(std::min<qint64>(kDeadline.remainingTime(), INT_MAX)); }
+
+// The child asks the system to kill it once its parent is gone, and ends
+// at once where the parent is gone already.
+void EndsWithThisProgram(QProcess& process) {
+  const pid_t parent = getpid();
+  process.setChildProcessModifier([parent] {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+  });
+}
 
 bool Here() {
   return QGuiApplication::platformName() == "xcb" && Connection() &&
@@ -234,22 +297,31 @@ bool RunTestsThere(const std::vector<Run>& runs, QString* output) {
   bool passed = true;
   const auto finish = [&](ScreenRun* run) {
     if (!run->Passed()) *output += run->Output();
+    else std::fputs(run->TooBusy().toLocal8Bit().constData(), stdout);
     passed = passed && run->Passed();
   };
   for (size_t next = 0; next < runs.size() || !running.empty();) {
-    while (next < runs.size() && running.size() < kRunsTogether) {
+    while (next < runs.size() && running.size() < kRunsTogether && !TimeIsUp()) {
       started.push_back(std::make_unique<ScreenRun>(runs[next], outputs.filePath(QString::number(next))));
       ++next;
       if (started.back()->Start(output)) running.push_back(started.back().get());
       else passed = false;
     }
-    for (auto run = running.begin(); run != running.end();)
-      if ((*run)->Running()) {
+    if (TimeIsUp() && next < runs.size()) {
+      *output += QString("%1 runs not started: the test's time is up\n").arg(runs.size() - next);
+      passed = false;
+      next = runs.size();
+    }
+    for (auto run = running.begin(); run != running.end();) {
+      const bool goesOn = (*run)->Running();
+      if (goesOn && !TimeIsUp()) {
         ++run;
-      } else {
-        finish(*run);
-        run = running.erase(run);
+        continue;
       }
+      if (goesOn) (*run)->End();
+      finish(*run);
+      run = running.erase(run);
+    }
   }
   return passed;
 }
@@ -376,7 +448,11 @@ const QPoint kElsewhere(500, 250);
 // rows of another program's windows run at a scale of 1).
 const QRect kOver = kSensor.adjusted(-44, -44, 44, 44);
 const QRect kFarCorner(kScreen.bottomRight() - QPoint(19, 19), QSize(20, 20));
+// Round the Measuring window in its opening place, framed, clear of it.
+const QRect kAround(0, 0, 640, 720);
 constexpr std::chrono::milliseconds kFlickerEvery(100);
+// A window that blinks is there this long each time, once a second.
+constexpr std::chrono::milliseconds kBlinkEvery(1000), kBlinkShown(300);
 // A framed window that is moved often goes between these, far from the
 // Measuring window.
 const QRect kFarPlaces[] = {QRect(1800, 1100, 300, 200), QRect(1900, 1200, 300, 200)};
@@ -407,7 +483,11 @@ std::chrono::milliseconds Every(CoverKind kind) {
     case CoverKind::FlashesUnderOften:
       return std::chrono::milliseconds(40);
     case CoverKind::DesktopRepaintingOften:
+    case CoverKind::InputOnlyFlashesOnRepaintingDesktop:
+    case CoverKind::EmptyShapeFlashesOnRepaintingDesktop:
       return std::chrono::milliseconds(5);
+    case CoverKind::DesktopRepaintingInTwoStepsSlowly:
+      return std::chrono::milliseconds(300);
     default:
       return kFlickerEvery;
   }
@@ -489,9 +569,36 @@ void Cover::BeginOtherProgram(std::chrono::milliseconds length) {
     }
     case CoverKind::RepaintingDesktop:
     case CoverKind::DesktopRepaintingOften:
+    case CoverKind::DesktopRepaintingInTwoSteps:
+    case CoverKind::DesktopRepaintingInTwoStepsSlowly: {
       otherWindow_ = other_->Map(OtherClient::Kind::Bottom, kScreen);
-      Repeat(length, Every(kind_),
-             [this, paints = 0]() mutable { other_->Paint(otherWindow_, kDesktopColours[paints++ % 2]); });
+      const int steps = kind_ == CoverKind::DesktopRepaintingInTwoSteps ||
+                                kind_ == CoverKind::DesktopRepaintingInTwoStepsSlowly
+                            ? 2
+                            : 1;
+      Repeat(length, Every(kind_), [this, steps] { RepaintDesktop(steps); });
+      return;
+    }
+    case CoverKind::InputOnlyFlashesOnRepaintingDesktop:
+    case CoverKind::EmptyShapeFlashesOnRepaintingDesktop: {
+      otherWindow_ = other_->Map(OtherClient::Kind::Bottom, kScreen);
+      const OtherClient::Kind flashing = kind_ == CoverKind::InputOnlyFlashesOnRepaintingDesktop
+                                             ? OtherClient::Kind::InputOnly
+                                             : OtherClient::Kind::EmptyShape;
+      const int flashEvery = int(kFlickerEvery / Every(kind_));
+      Repeat(length, Every(kind_), [this, flashing, flashEvery, repaints = 0]() mutable {
+        if (repaints++ % flashEvery == 0) other_->Flash(flashing, kOver);
+        RepaintDesktop(1);
+      });
+      return;
+    }
+    case CoverKind::RingBlinks:
+    case CoverKind::RingOverPatchBlinks:
+      otherWindow_ = other_->Make(OtherClient::Kind::Ring, kind_ == CoverKind::RingBlinks ? kAround : kOver);
+      Blink(length);
+      return;
+    case CoverKind::PatchCopiedOntoItself:
+      Repeat(length, Every(kind_), [this] { other_->CopyOntoItself(kOver); });
       return;
     case CoverKind::FarMoves:
       otherWindow_ = other_->Map(OtherClient::Kind::Managed, kFarPlaces[0]);
@@ -536,6 +643,28 @@ void Cover::Repeat(std::chrono::milliseconds length, std::chrono::milliseconds e
     do again();
     while (!leaving_.wait_for(hold, every, [this] { return left_; }) && std::chrono::steady_clock::now() < end);
   });
+}
+
+// The other program's window is mapped for a while once a period, until
+// it leaves or has been there that long.
+void Cover::Blink(std::chrono::milliseconds length) {
+  held_ = std::thread([this, length] {
+    std::unique_lock<std::mutex> hold(holdLock_);
+    const auto end = std::chrono::steady_clock::now() + length;
+    const auto left = [this] { return left_; };
+    do {
+      other_->Map(otherWindow_);
+      const bool leaving = leaving_.wait_for(hold, kBlinkShown, left);
+      other_->Unmap(otherWindow_);
+      if (leaving) return;
+    } while (!leaving_.wait_for(hold, kBlinkEvery - kBlinkShown, left) && std::chrono::steady_clock::now() < end);
+  });
+}
+
+// The desktop's window painted all over, in as many steps (a colour
+// each).
+void Cover::RepaintDesktop(int steps) {
+  for (int step = 0; step < steps; ++step) other_->Paint(otherWindow_, kDesktopColours[paints_++ % 2]);
 }
 
 void Cover::Hold(std::chrono::milliseconds length, const std::function<void()>& then) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+class QProcess;
 class QWidget;
 class QWindow;
 class OtherClient;
@@ -38,6 +39,17 @@ inline const QRect kScreen(0, 0, 2560, 1600);
 
 // True on a screen with a window manager.
 bool Here();
+// What is left of the time the test program may take, in milliseconds as
+// Qt's waits take them (-1 without a limit, a run by hand): the limit its
+// test entry gives it (VXCHECK_TEST_SECONDS, from the program's start)
+// less a minute, in which it ends what it started and tells what they
+// printed.  Every wait for a part of the set-up (an X server, its window
+// manager, its compositor, a run there) ends with it, and a run on a
+// private screen is given what is left as its own limit.
+int TimeLeft();
+// The process, once started, ends with this program however this one ends
+// (killed at its time limit too): nothing it started outlives it.
+void EndsWithThisProgram(QProcess& process);
 // A run of a test (a GoogleTest filter) of this program on a private
 // screen of its own with openbox, with the environment's additions
 // ("NAME=value") and the X resources the desktop sets there ("Xft.dpi:
@@ -51,7 +63,8 @@ struct Run {
   bool composed = false;
 };
 // Runs them side by side, each on its own screen, a few at a time; true
-// when every one passed, the output of those that did not in *output.
+// when every one passed, the output of those that did not in *output;
+// what those that passed told of a computer too busy for them is printed.
 bool RunTestsThere(const std::vector<Run>& runs, QString* output);
 // The one test, as it is.
 bool RunTestThere(const QString& test, QString* output);
@@ -108,7 +121,17 @@ QImage ScreenImage(const QRect& place);
 // every tenth of a second all along.  And as a busy desktop does it: a
 // framed window far from the Measuring window moved every 10 ms, windows
 // under every other window over the patch mapped and destroyed at once
-// every 40 ms, the desktop's window repainting itself every 5 ms.
+// every 40 ms, the desktop's window repainting itself every 5 ms.  And,
+// each all along: a window on top, shaped as a ring round the Measuring
+// window (its rectangle over the patch, its shape off it), mapped 300 ms
+// each second, or such a ring round the sensor, which lies over the patch
+// (a cover); input-only windows, or windows of an empty shape, mapped over
+// the patch and destroyed at once every tenth of a second while the
+// desktop's window repaints itself every 5 ms; the desktop's window
+// repainting itself in two steps (its background, then its picture) every
+// tenth of a second, or every 300 ms; another program copying what the
+// screen shows over the patch onto the same place twice in a row every
+// tenth of a second.
 enum class CoverKind {
   Popup,
   KeptOnTop,
@@ -128,7 +151,14 @@ enum class CoverKind {
   RepaintingDesktop,
   FarMoves,
   FlashesUnderOften,
-  DesktopRepaintingOften
+  DesktopRepaintingOften,
+  RingBlinks,
+  RingOverPatchBlinks,
+  InputOnlyFlashesOnRepaintingDesktop,
+  EmptyShapeFlashesOnRepaintingDesktop,
+  DesktopRepaintingInTwoSteps,
+  DesktopRepaintingInTwoStepsSlowly,
+  PatchCopiedOntoItself
 };
 class Cover {
  public:
@@ -148,11 +178,14 @@ class Cover {
   void BeginOwnWindowUnder();
   void Hold(std::chrono::milliseconds length, const std::function<void()>& then);
   void Repeat(std::chrono::milliseconds length, std::chrono::milliseconds every, const std::function<void()>& again);
+  void Blink(std::chrono::milliseconds length);
+  void RepaintDesktop(int steps);
   CoverKind kind_;
   QPointer<QWidget> measuring_;
   std::unique_ptr<QWidget> window_;
   std::unique_ptr<OtherClient> other_;
   uint32_t otherWindow_ = 0;
+  int paints_ = 0;  // of the desktop's window
   // Another program's cover leaves (or comes again) from a thread of its
   // own, so that its length is kept however busy the test's own thread is.
   std::thread held_;

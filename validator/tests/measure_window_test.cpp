@@ -41,6 +41,9 @@ constexpr int kFirstPatch = 0, kMiddlePatch = 2, kLastPatch = 4;
 // Busy loops beside the busy computer's rows, on the one processor they
 // share with the test and its X server.
 constexpr int kHogs = 4;
+// A row's runs until one says something of it: a run that the program
+// stopped as too busy to watch its patch says nothing of the cover.
+constexpr int kTries = 3;
 
 class MeasureWindowTest : public ValidatorFixture {
  protected:
@@ -60,16 +63,22 @@ class MeasureWindowTest : public ValidatorFixture {
   // is done with the run's controller.
   // A run that the program stopped because the machine was too busy for it
   // to watch its patch (beside other tests, say) is an honest answer that
-  // says nothing of the cover: it is run again until it says something.
+  // says nothing of the cover: it is run again, kTries runs in all at
+  // most; each such stop is counted (tooBusy_) and told.
   RunOutcome RunCovered(const std::optional<CoveredReading>& covered,
                         const std::function<void(Model&)>& afterwards = nullptr) {
-    RunOutcome outcome = RunOnce(covered, afterwards);
-    while (TooBusy(outcome)) {
-      std::cout << (covered ? Describe(*covered) : std::string("left alone")) << ": too busy, run again" << std::endl;
+    RunOutcome outcome;
+    for (int run = 1; run <= kTries; ++run) {
       outcome = RunOnce(covered, afterwards);
+      if (!TooBusy(outcome)) break;
+      ++tooBusy_;
+      std::cout << (covered ? Describe(*covered) : std::string("left alone")) << ": too busy (run " << run << " of "
+                << kTries << ")" << std::endl;
     }
     return outcome;
   }
+  int tooBusy_ = 0;
+  void TellTooBusy() const { std::cout << tooBusy_ << " runs stopped as too busy" << std::endl; }
   static bool TooBusy(const RunOutcome& outcome) {
     return outcome.state == RunState::Stopped && outcome.stop == StopCause::TooBusy;
   }
@@ -145,6 +154,39 @@ class MeasureWindowTest : public ValidatorFixture {
     EXPECT_EQ(outcome.state, RunState::Finished) << "stopped: " << int(outcome.stop);
     EXPECT_EQ(LastReadings(), uncovered);
   }
+  static void ExpectStopped(const RunOutcome& outcome, const CoveredReading& row, StopCause cause) {
+    SCOPED_TRACE(Describe(row));
+    EXPECT_EQ(outcome.state, RunState::Stopped) << outcome.text;
+    EXPECT_EQ(int(outcome.stop), int(cause));
+  }
+  // Each covered row's run once: stopped by its cause (drawn over on a
+  // plain screen where another program draws on the root window, else
+  // covered), the history as it was, or stored with the readings of the
+  // run left alone; or let off as too busy to tell, a third of them at
+  // most, counted and told.
+  void ExpectCaughtOrStoredAlike(const std::vector<CoveredReading>& rows, const std::string& uncovered,
+                                 bool composed) {
+    int letOff = 0;
+    for (const CoveredReading& row : rows) {
+      SCOPED_TRACE(Describe(row));
+      const int stored = Rows("MeasureSequence");
+      const RunOutcome outcome = RunOnce(row);
+      const bool finished = outcome.state == RunState::Finished;
+      std::cout << Describe(row) << ": "
+                << (finished ? std::string("stored") : "stopped, cause " + std::to_string(int(outcome.stop)))
+                << std::endl;
+      letOff += TooBusy(outcome);
+      if (finished) {
+        EXPECT_EQ(LastReadings(), uncovered);
+        continue;
+      }
+      EXPECT_EQ(Rows("MeasureSequence"), stored);
+      const bool drawn = !composed && row.kind == CoverKind::RootDrawing;
+      if (!TooBusy(outcome)) ExpectStopped(outcome, row, drawn ? StopCause::PatchNotShown : StopCause::Covered);
+    }
+    std::cout << letOff << " of " << rows.size() << " covered runs let off as too busy" << std::endl;
+    EXPECT_LE(3 * letOff, int(rows.size()));
+  }
   std::string ThisTest() const {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     return std::string(test.test_suite_name()) + "." + test.name();
@@ -204,6 +246,13 @@ void ExpectOutcomeBoxFits(Model& model) {
   look.start(10);
   main.receiveMessage(Messages::MeasurementFinished);
   ManagedScreen::Await([&] { return told; });
+}
+
+// What comes again and again from before the first reading, all run long.
+std::vector<CoveredReading> AllRunLong(const std::vector<CoverKind>& kinds) {
+  std::vector<CoveredReading> rows;
+  for (CoverKind kind : kinds) rows.push_back({kind, kFirstPatch, CoverStart::BeforeReading, std::chrono::hours(1)});
+  return rows;
 }
 
 // Which of the rows a run takes: every m-th from the n-th.
@@ -356,9 +405,11 @@ namespace {
 // window nothing when a cover leaves, popups of 5 to 100 ms at every start
 // and patch are stopped alike.  Left alone, the run is stored, its colours
 // read as the display shows them, on either desktop; and a popup far from
-// the window during a reading changes nothing.  The rows need a window
-// manager: the offscreen platform runs them on screens with one, a sixth
-// of them on each, and the composed rows on three more.
+// the window during a reading changes nothing.  A run stopped as too busy
+// (beside other tests, say) is run again, three runs at most, each such
+// stop told.  The rows need a window manager: the offscreen platform runs
+// them on screens with one, a sixth of them on each, and the composed
+// rows on three more.
 TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
   std::vector<CoveredReading> rows;
@@ -386,12 +437,10 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
   const std::string uncovered = UncoveredReadings();
   if (shard == 1 && composed)
     ExpectStoredAlike({CoverKind::Elsewhere, kMiddlePatch, CoverStart::DuringReading, milliseconds(100)}, uncovered);
-  for (size_t row = shard; row < rows.size(); row += shards) {
-    SCOPED_TRACE(Describe(rows[row]));
-    const RunOutcome outcome = RunCovered(rows[row]);
-    EXPECT_EQ(outcome.state, RunState::Stopped) << outcome.text;
-    EXPECT_EQ(int(outcome.stop), int(rows[row].kind == CoverKind::RolledUp ? StopCause::RolledUp : StopCause::Covered));
-  }
+  for (size_t row = shard; row < rows.size(); row += shards)
+    ExpectStopped(RunCovered(rows[row]), rows[row],
+                  rows[row].kind == CoverKind::RolledUp ? StopCause::RolledUp : StopCause::Covered);
+  TellTooBusy();
 }
 
 // However busy the computer, a reading counts only if nothing but the
@@ -402,23 +451,32 @@ TEST_F(MeasureWindowTest, AReadingCountsOnlyIfItsPatchWasShownThroughout) {
 // the root window (as a rubber band is drawn), or, on a desktop that
 // composes, an overlay window mapped over the patch from before the run
 // paints over it, for 30 to 400 ms, or a window that shows is mapped over
-// the patch and destroyed at once, at moments drawn at random: each run
-// is either stopped, the history as it was (told as something drawn over
-// the patch, or a window over it, unless the computer was too busy to
-// tell), or stored with every reading that of the run left alone.  What
-// leaves the patch alone stops no run: each is stored with the readings
-// of the run left alone (a run stopped as too busy is run again): a
-// window far away mapped and destroyed at once all run long; an
-// input-only window and one of an empty shape over the patch, a window of
-// this program's or another's moved and resized under the Measuring
-// window, during a reading; windows that show nothing there (input only,
-// an empty shape, under every other window) mapped over the patch and
-// destroyed at once, and a desktop's window under them all repainting
-// itself, again and again all run long; and as often as a busy desktop
-// does it, all run long: a framed window far away moved every 10 ms,
-// windows under the patch mapped and destroyed every 40 ms, the desktop
-// repainting itself every 5 ms.  On two screens of their own, one
-// composed, beside the other tables.
+// the patch and destroyed at once, at moments drawn at random; or a
+// window shaped as a ring round the sensor, over the patch, is mapped 300
+// ms each second all run long: each run is either stopped, the history as
+// it was (told as something drawn over the patch, or a window over it,
+// unless the computer was too busy to tell: such runs are counted and
+// told, a third of them at most), or stored with every reading that of
+// the run left alone.  What leaves the patch alone stops no run: each is
+// stored with the readings of the run left alone (a run stopped as too
+// busy is run again, three runs at most): a window far away mapped and
+// destroyed at once all run long; an input-only window and one of an
+// empty shape over the patch, a window of this program's or another's
+// moved and resized under the Measuring window, during a reading; windows
+// that show nothing there (input only, an empty shape, under every other
+// window) mapped over the patch and destroyed at once, and a desktop's
+// window under them all repainting itself, again and again all run long;
+// as often as a busy desktop does it, all run long: a framed window far
+// away moved every 10 ms, windows under the patch mapped and destroyed
+// every 40 ms, the desktop repainting itself every 5 ms; and, quiet first
+// (the ring round the sensor too) and then beside the loops, all run
+// long: a window shaped as a ring round the Measuring window, its
+// rectangle over the patch, mapped 300 ms each second; input-only windows
+// and windows of an empty shape mapped over the patch and destroyed at
+// once while the desktop repaints itself; the desktop repainting itself
+// in two steps every 100 ms and every 300 ms; another program copying the
+// patch's own pixels onto it twice in a row.  On two screens of their
+// own, one composed, beside the other tables.
 TEST_F(MeasureWindowTest, ABusyComputerStoresEveryHarmlessRunAndNoCoveredReading) {
   if (!ManagedScreen::Here()) {
     RunThere({{QString::fromStdString(ThisTest()), {}, {}, false},
@@ -426,41 +484,35 @@ TEST_F(MeasureWindowTest, ABusyComputerStoresEveryHarmlessRunAndNoCoveredReading
     return;
   }
   const bool composed = qEnvironmentVariableIsSet("VXCHECK_TEST_COMPOSED");
-  const PinnedHog hog(qEnvironmentVariable("VXCHECK_TEST_SERVER_PID").toLongLong(), kHogs);
   const std::string uncovered = UncoveredReadings();
-  std::vector<CoveredReading> rows =
+  const std::vector<CoveredReading> quietToo = AllRunLong(
+      {CoverKind::RingBlinks, CoverKind::InputOnlyFlashesOnRepaintingDesktop,
+       CoverKind::EmptyShapeFlashesOnRepaintingDesktop, CoverKind::DesktopRepaintingInTwoSteps,
+       CoverKind::DesktopRepaintingInTwoStepsSlowly, CoverKind::PatchCopiedOntoItself});
+  const CoveredReading ring = AllRunLong({CoverKind::RingOverPatchBlinks}).front();
+  for (const CoveredReading& row : quietToo) ExpectStoredAlike(row, uncovered);
+  ExpectStopped(RunCovered(ring), ring, StopCause::Covered);
+  const PinnedHog hog(kHogs);
+  std::vector<CoveredReading> covers =
       CoversAtRandom(composed ? CoverKind::Overlay : CoverKind::RootDrawing, kLastPatch + 1, 5, 3, milliseconds(30),
                      milliseconds(400), composed ? 1217u : 2026u);
   const std::vector<CoveredReading> flashes =
       CoversAtRandom(CoverKind::Flash, kLastPatch + 1, 2, 3, milliseconds(30), milliseconds(60), composed ? 7u : 115u);
-  rows.insert(rows.end(), flashes.begin(), flashes.end());
-  for (const CoveredReading& row : rows) {
-    SCOPED_TRACE(Describe(row));
-    const int stored = Rows("MeasureSequence");
-    const RunOutcome outcome = RunOnce(row);
-    std::cout << Describe(row) << ": " << (outcome.state == RunState::Finished ? "stored" : "stopped, cause ")
-              << (outcome.state == RunState::Finished ? "" : std::to_string(int(outcome.stop))) << std::endl;
-    if (outcome.state == RunState::Finished) {
-      EXPECT_EQ(LastReadings(), uncovered);
-      continue;
-    }
-    EXPECT_EQ(outcome.state, RunState::Stopped);
-    EXPECT_EQ(Rows("MeasureSequence"), stored);
-    const StopCause drawn = composed || row.kind == CoverKind::Flash ? StopCause::Covered : StopCause::PatchNotShown;
-    EXPECT_EQ(int(outcome.stop), int(TooBusy(outcome) ? StopCause::TooBusy : drawn));
-  }
-  const auto allRunLong = [](CoverKind kind) {
-    return CoveredReading{kind, kFirstPatch, CoverStart::BeforeReading, std::chrono::hours(1)};
-  };
-  std::vector<CoveredReading> harmless = {allRunLong(CoverKind::FarFlicker)};
+  covers.insert(covers.end(), flashes.begin(), flashes.end());
+  covers.push_back(ring);
+  ExpectCaughtOrStoredAlike(covers, uncovered, composed);
+  std::vector<CoveredReading> harmless = AllRunLong({CoverKind::FarFlicker});
   for (CoverKind kind :
        {CoverKind::InputOnly, CoverKind::EmptyShape, CoverKind::OwnWindowUnder, CoverKind::OtherWindowUnder})
     harmless.push_back({kind, kMiddlePatch, CoverStart::DuringReading, milliseconds(300)});
-  for (CoverKind kind : {CoverKind::InputOnlyFlashes, CoverKind::EmptyShapeFlashes, CoverKind::FlashesUnder,
-                         CoverKind::RepaintingDesktop, CoverKind::FarMoves, CoverKind::FlashesUnderOften,
-                         CoverKind::DesktopRepaintingOften})
-    harmless.push_back(allRunLong(kind));
+  const std::vector<CoveredReading> often =
+      AllRunLong({CoverKind::InputOnlyFlashes, CoverKind::EmptyShapeFlashes, CoverKind::FlashesUnder,
+                  CoverKind::RepaintingDesktop, CoverKind::FarMoves, CoverKind::FlashesUnderOften,
+                  CoverKind::DesktopRepaintingOften});
+  harmless.insert(harmless.end(), often.begin(), often.end());
+  harmless.insert(harmless.end(), quietToo.begin(), quietToo.end());
   for (const CoveredReading& row : harmless) ExpectStoredAlike(row, uncovered);
+  TellTooBusy();
 }
 
 // At every display scale, set by the desktop (the X resource Xft.dpi,
@@ -511,6 +563,7 @@ TEST_F(MeasureWindowTest, AtEveryScaleARunIsStoredAndACoverCaught) {
   }
   EXPECT_EQ(Rows("MeasureSequence"), stored);
   if (busy(alone) || busy(covered)) std::cout << "too busy to watch the patch at this scale" << std::endl;
+  TellTooBusy();
 }
 
 }  // namespace

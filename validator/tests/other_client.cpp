@@ -41,7 +41,30 @@ void OtherClient::InvertRoot(const QRect& rect) {
   Sync();
 }
 
-uint32_t OtherClient::Create(Kind kind, const QRect& at) {
+void OtherClient::CopyOntoItself(const QRect& rect) {
+  const xcb_gcontext_t gc = xcb_generate_id(connection_);
+  const uint32_t through = XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS;
+  xcb_create_gc(connection_, gc, root_, XCB_GC_SUBWINDOW_MODE, &through);
+  const auto x = int16_t(rect.x()), y = int16_t(rect.y());
+  for (int copy = 0; copy < 2; ++copy)
+    xcb_copy_area(connection_, root_, root_, gc, x, y, x, y, uint16_t(rect.width()), uint16_t(rect.height()));
+  xcb_free_gc(connection_, gc);
+  Sync();
+}
+
+// The shapes in the window's own pixels: none, or the ring's four sides.
+void OtherClient::Shape(Kind kind, uint32_t window, const QRect& at) {
+  constexpr uint16_t kSide = 4;
+  const auto width = uint16_t(at.width()), height = uint16_t(at.height());
+  const xcb_rectangle_t ring[] = {{0, 0, width, kSide},
+                                  {0, int16_t(height - kSide), width, kSide},
+                                  {0, 0, kSide, height},
+                                  {int16_t(width - kSide), 0, kSide, height}};
+  xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0,
+                       0, kind == Kind::Ring ? 4 : 0, ring);
+}
+
+uint32_t OtherClient::Make(Kind kind, const QRect& at) {
   const xcb_screen_t& screen = *xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
   const xcb_window_t window = xcb_generate_id(connection_);
   const auto x = int16_t(at.x()), y = int16_t(at.y());
@@ -63,9 +86,7 @@ uint32_t OtherClient::Create(Kind kind, const QRect& at) {
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
                       values);
   }
-  if (kind == Kind::EmptyShape)
-    xcb_shape_rectangles(connection_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, window, 0,
-                         0, 0, nullptr);
+  if (kind == Kind::EmptyShape || kind == Kind::Ring) Shape(kind, window, at);
   if (kind == Kind::Bottom) {
     const uint32_t under = XCB_STACK_MODE_BELOW;
     xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &under);
@@ -74,14 +95,18 @@ uint32_t OtherClient::Create(Kind kind, const QRect& at) {
 }
 
 uint32_t OtherClient::Map(Kind kind, const QRect& at) {
-  const xcb_window_t window = Create(kind, at);
-  xcb_map_window(connection_, window);
-  Sync();
+  const xcb_window_t window = Make(kind, at);
+  Map(window);
   return window;
 }
 
+void OtherClient::Map(uint32_t window) {
+  xcb_map_window(connection_, window);
+  Sync();
+}
+
 void OtherClient::Flash(Kind kind, const QRect& at) {
-  const xcb_window_t window = Create(kind, at);
+  const xcb_window_t window = Make(kind, at);
   xcb_map_window(connection_, window);
   xcb_destroy_window(connection_, window);
   Sync();

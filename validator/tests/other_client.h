@@ -20,14 +20,22 @@ class OtherClient {
   // Inverts the rectangle of the screen, drawn on the root window through
   // the windows on it as a rubber band is; a second call puts it back.
   void InvertRoot(const QRect& rect);
+  // Copies what the screen shows in the rectangle onto the same place, the
+  // same way, twice in a row (as a magnifier or a screen sharer may).
+  void CopyOntoItself(const QRect& rect);
 
   // Windows that show nothing (input only, or of an empty shape), a window
   // with an alpha channel that shows what lies under it until it paints, a
-  // plain window on top of the others or under them all, each placed by
-  // the program itself; a window the window manager frames and places in
-  // its stack.
-  enum class Kind { InputOnly, EmptyShape, Overlay, Plain, Bottom, Managed };
+  // plain window on top of the others or under them all, a window on top
+  // shaped as a frame 4 pixels wide along its edges (a ring), each placed
+  // by the program itself; a window the window manager frames and places
+  // in its stack.
+  enum class Kind { InputOnly, EmptyShape, Overlay, Plain, Bottom, Ring, Managed };
   uint32_t Map(Kind kind, const QRect& at);
+  // Makes a window of the kind without mapping it; maps a window it made
+  // (again).
+  uint32_t Make(Kind kind, const QRect& at);
+  void Map(uint32_t window);
   // A window of the kind mapped and destroyed at once.
   void Flash(Kind kind, const QRect& at);
   // Paints the window all over with the colour, or clears it (an
@@ -41,7 +49,7 @@ class OtherClient {
 
  private:
   void Sync();
-  uint32_t Create(Kind kind, const QRect& at);
+  void Shape(Kind kind, uint32_t window, const QRect& at);
   xcb_connection_t* connection_;
   uint32_t root_;
 };
