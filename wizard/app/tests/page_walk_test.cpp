@@ -31,6 +31,7 @@
 
 #include "framework/core/object_list.h"
 #include "framework/core/tests/dialog_watcher_win32.h"
+#include "framework/core/tests/test_deadline.h"
 #include "imaging/views/picture_controls_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/app/tests/page_layout_check.h"
@@ -421,7 +422,8 @@ class SessionScale {
 };
 
 // This program run again for the walk alone at the scale, writing where
-// this one writes; its exit code once it has ended.
+// this one writes; its exit code once it has ended.  A walk still going at
+// the test's deadline (by hand, after half an hour) is stopped, and fails.
 DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
   char program[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, program, sizeof program);
@@ -438,7 +440,11 @@ DWORD WalkInProgramOfItsOwn(int pixelsPerInch) {
   const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   SetEnvironmentVariableA(kScaleVariable, nullptr);
   if (!started) return GetLastError();
-  WaitForSingleObject(process.hProcess, INFINITE);
+  if (WaitForSingleObject(process.hProcess, DWORD(test_deadline::SecondsLeft(1800, 15)) * 1000) == WAIT_TIMEOUT) {
+    std::printf("the walk at %d pixels an inch still went on at the test's deadline: stopped\n", pixelsPerInch);
+    TerminateProcess(process.hProcess, WAIT_TIMEOUT);
+    WaitForSingleObject(process.hProcess, 10000);
+  }
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);
