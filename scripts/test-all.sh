@@ -32,9 +32,28 @@ stage() {
   return $status
 }
 
+# The entries of a tree without a limit of their own (a TIMEOUT,
+# cmake/TestFramework.cmake): each could run on without end.
+unlimited_tests() {
+  ctest --preset "$1" --show-only=json-v1 | python3 -c '
+import json, sys
+tests = json.load(sys.stdin)["tests"]
+print(" ".join(t["name"] for t in tests if "TIMEOUT" not in [p["name"] for p in t.get("properties", [])]))'
+}
+
+every_test_limited() {
+  local tree unlimited status=0
+  for tree in native windows; do
+    unlimited=$(unlimited_tests $tree)
+    [ -z "$unlimited" ] || { echo "test-all: $tree entries without a TIMEOUT: $unlimited" >&2; status=1; }
+  done
+  return $status
+}
+
 stage "set-up" scripts/setup.sh
 stage "configure native" cmake --preset native
 stage "configure windows" cmake --preset windows
+stage "every test limited" every_test_limited
 stage "build windows" cmake --build --preset windows -j "$jobs"
 # The suite's road (a Windows test) runs the native tree's Vxcheck.
 stage "build native Vxcheck" cmake --build --preset native -j "$jobs" --target Vxcheck
