@@ -193,6 +193,7 @@ keep_desktop() {
   wait_for "Wine's desktop (explorer /desktop)" desktop_there
 }
 
+# A look that has not ended within half a minute is taken again.
 desktop_there() {
   timeout 30 wine "$desktop" </dev/null >/dev/null 2>&1
 }
