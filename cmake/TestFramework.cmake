@@ -24,6 +24,33 @@ else()
 endif()
 get_filename_component(SUITE_SHARED_DATA_DIR ${PROJECT_SOURCE_DIR}/../shared/data ABSOLUTE)
 
+# suite_test_timeout(SECONDS ENTRY...) — the time each of the ctest entries
+# may take (its TIMEOUT), sized from what it took on two busy cores with
+# room to spare; ctest stops an entry at its limit, so no test runs on
+# without end.  The test knows its limit too (SUITE_TEST_TIMEOUT), which
+# the Wine scripts turn into its deadline (SUITE_TEST_DEADLINE,
+# scripts/wine-env.sh): a wait for a part of its set-up lasts until then,
+# rather than a guess of the machine's speed.  Empty SECONDS:
+# SUITE_QUICK_TEST_TIMEOUT.
+function(suite_test_timeout seconds)
+  if(NOT seconds)
+    set(seconds ${SUITE_QUICK_TEST_TIMEOUT})
+  endif()
+  foreach(entry ${ARGN})
+    get_test_property(${entry} ENVIRONMENT environment)
+    if(NOT environment)
+      set(environment)
+    endif()
+    list(FILTER environment EXCLUDE REGEX "^SUITE_TEST_TIMEOUT=")
+    list(APPEND environment SUITE_TEST_TIMEOUT=${seconds})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT ${seconds} ENVIRONMENT "${environment}")
+  endforeach()
+endfunction()
+
+# The limit of an entry that names none: the test programs and checks that
+# take at most four minutes on two busy cores (most take seconds).
+set(SUITE_QUICK_TEST_TIMEOUT 600)
+
 if(WIN32)
   # ctest runs every Windows program under Wine, with a prefix private to
   # this build tree.
@@ -34,23 +61,26 @@ if(WIN32)
            COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh stop ${CMAKE_BINARY_DIR})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+  suite_test_timeout(${SUITE_QUICK_TEST_TIMEOUT} wine_session_start wine_session_stop)
   # Keeps Wine's desktop for every session that scripts/wine-session.sh
   # starts, and tells it when the desktop is there.
   add_executable(wine_desktop ${PROJECT_SOURCE_DIR}/framework/core/tests/wine_desktop_win32.cpp)
 endif()
 
-# suite_session_test(NAME COMMAND command [args...]) — a ctest entry of the
-# Windows tree whose command runs in a Wine session of its own
-# (scripts/wine-session.sh run: a copy of the tree's booted prefix, its own
-# Xvfb display and wineserver, removed after), so that tests that drive
-# whole programs through their windows run side by side without sharing a
-# screen, windows, the registry or the prefix's files.  The copy comes from
-# the tree's session, which the entry requires.
+# suite_session_test(NAME [TIMEOUT seconds] COMMAND command [args...]) — a
+# ctest entry of the Windows tree whose command runs in a Wine session of
+# its own (scripts/wine-session.sh run: a copy of the tree's booted prefix,
+# its own Xvfb display and wineserver, removed after), so that tests that
+# drive whole programs through their windows run side by side without
+# sharing a screen, windows, the registry or the prefix's files.  The copy
+# comes from the tree's session, which the entry requires.  TIMEOUT: the
+# entry's limit (suite_test_timeout).
 function(suite_session_test name)
-  cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "COMMAND" ${ARGN})
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-session.sh run ${CMAKE_BINARY_DIR} ${name}
                                 ${ARG_COMMAND})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+  suite_test_timeout("${ARG_TIMEOUT}" ${name})
 endfunction()
 
 # Test support compiled once per tree and linked into every test program:
@@ -131,15 +161,17 @@ function(suite_test_helpers name)
   suite_test_compile(${name})
 endfunction()
 
-# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n] [OWN_SESSION]) — one
-# GoogleTest executable and one ctest entry; with SHARDS, n entries NAME_1
-# .. NAME_n that each run every n-th test (GoogleTest's sharding), so that
-# ctest runs the shares of a long program side by side; with OWN_SESSION,
-# the Windows tree runs the program in a Wine session of its own
-# (suite_session_test): for programs that paint over the screen or change
-# its profiles.  Tests see the paths of suite_test_support.
+# suite_test(NAME SOURCES ... [LIBS ...] [SHARDS n] [OWN_SESSION]
+# [TIMEOUT seconds]) — one GoogleTest executable and one ctest entry; with
+# SHARDS, n entries NAME_1 .. NAME_n that each run every n-th test
+# (GoogleTest's sharding), so that ctest runs the shares of a long program
+# side by side; with OWN_SESSION, the Windows tree runs the program in a
+# Wine session of its own (suite_session_test): for programs that paint
+# over the screen or change its profiles.  TIMEOUT: each entry's limit
+# (suite_test_timeout), SUITE_QUICK_TEST_TIMEOUT without.  Tests see the
+# paths of suite_test_support.
 function(suite_test name)
-  cmake_parse_arguments(ARG "OWN_SESSION" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_SESSION" "SHARDS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gtest)
   suite_test_support(${name})
@@ -158,6 +190,7 @@ function(suite_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  suite_test_timeout("${ARG_TIMEOUT}" ${entries})
   set_property(GLOBAL PROPERTY SUITE_TEST_ENTRIES_${name} ${entries})
   if(WIN32)
     suite_track_rc_includes(${name})
@@ -175,27 +208,30 @@ function(suite_test_entries name variable)
   set(${variable} ${entries} PARENT_SCOPE)
 endfunction()
 
-# suite_output_test(NAME EXPECT regex COMMAND target [args...]) — a ctest
-# entry that runs a program of the tree and passes when it exits with 0 and
-# prints a line matching the expression (ctest's own pass expression would
-# ignore the exit code).
+# suite_output_test(NAME EXPECT regex [TIMEOUT seconds] COMMAND target
+# [args...]) — a ctest entry that runs a program of the tree and passes
+# when it exits with 0 and prints a line matching the expression (ctest's
+# own pass expression would ignore the exit code); TIMEOUT as suite_test's.
 function(suite_output_test name)
-  cmake_parse_arguments(ARG "" "EXPECT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXPECT;TIMEOUT" "COMMAND" ${ARGN})
   list(GET ARG_COMMAND 0 target)
   list(REMOVE_AT ARG_COMMAND 0)
   set(run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> ${ARG_COMMAND})
   list(JOIN run "|" run)
   add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} "-DRUN=${run}" "-DEXPECT=${ARG_EXPECT}"
                                 -P ${PROJECT_SOURCE_DIR}/cmake/RunExpectingOutput.cmake)
+  suite_test_timeout("${ARG_TIMEOUT}" ${name})
 endfunction()
 
-# suite_check_after(NAME AFTER test COMMAND command [args...]) — a ctest
-# entry that checks what the test AFTER leaves behind (a profile for an
-# independent checker, say): ctest runs it after that test, adds that test
-# when only the check is chosen, and skips the check when that test fails.
+# suite_check_after(NAME AFTER test [TIMEOUT seconds] COMMAND command
+# [args...]) — a ctest entry that checks what the test AFTER leaves behind
+# (a profile for an independent checker, say): ctest runs it after that
+# test, adds that test when only the check is chosen, and skips the check
+# when that test fails; TIMEOUT as suite_test's.
 function(suite_check_after name)
-  cmake_parse_arguments(ARG "" "AFTER" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "" "AFTER;TIMEOUT" "COMMAND" ${ARGN})
   add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  suite_test_timeout("${ARG_TIMEOUT}" ${name})
   suite_test_entries(${ARG_AFTER} after)
   set_tests_properties(${after} PROPERTIES FIXTURES_SETUP ${ARG_AFTER}_output)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_AFTER}_output)
@@ -209,6 +245,7 @@ foreach(exit_code 0 3)
                    -P ${PROJECT_SOURCE_DIR}/cmake/RunExpectingOutput.cmake)
 endforeach()
 set_tests_properties(output_test_exit_3 PROPERTIES WILL_FAIL TRUE)
+suite_test_timeout(60 output_test_exit_0 output_test_exit_3)
 
 # suite_benchmark(NAME [PLAIN] SOURCES ... [LIBS ...]) — a Google Benchmark
 # program (PLAIN: one with its own main and report), native tree only,

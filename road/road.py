@@ -65,10 +65,14 @@ SCRIPTS = os.path.join(HERE, "..", "scripts")
 sys.path.insert(0, SCRIPTS)
 import lcms2_ctypes  # noqa: E402
 import road_devices  # noqa: E402
+import test_deadline  # noqa: E402
 import wine_session  # noqa: E402
 MONITOR_CHECK = os.path.join(HERE, "..", "wizard", "monitor", "tests", "check_monitor_road.py")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SIMULATION = "devices = handheld, table, display"
+# What the road does after the monitor road (its steps 1 to 5 and the check
+# before), kept from the monitor road's time in a test.
+AFTER_MONITOR_ROAD_SECONDS = 400
 
 TYPE_RGB_16 = 4 << 16 | 3 << 3 | 2
 TYPE_XYZ_DBL = 1 << 22 | 9 << 16 | 3 << 3
@@ -106,12 +110,15 @@ class Road:
 
     def wine(self, program, *args, env=None, timeout=120):
         """Runs a program to its end; its output through a file, since Wine's own
-        processes started on the way may hold a pipe open long after."""
+        processes started on the way may hold a pipe open long after.  It
+        may take the seconds given, and no longer than the test may."""
         command = [os.path.join(SCRIPTS, "wine-run.sh"), self.windows, program, *args]
+        timeout = min(timeout, test_deadline.seconds_left(timeout))
         with tempfile.TemporaryFile("w+") as out:
             try:
-                done = subprocess.run(command, env=env or self.wine_env(), stdout=out, stderr=subprocess.DEVNULL,
-                                      timeout=timeout, cwd=os.path.join(self.windows, "bin"))
+                done = subprocess.run(command, env=test_deadline.within(env or self.wine_env(), timeout),
+                                      stdout=out, stderr=subprocess.DEVNULL, timeout=timeout,
+                                      cwd=os.path.join(self.windows, "bin"))
             except subprocess.TimeoutExpired:
                 done = subprocess.CompletedProcess(command, None)  # still running: a failed check
             out.seek(0)
@@ -151,7 +158,7 @@ class Road:
         begun = time.monotonic()
         env = {k: v for k, v in self.wine_env().items() if k not in ("VMONITOR_CARD", "VMONITOR_SETTINGS")}
         made = self.wine("vxpilot_monitor_road.exe", "Z:" + self.monitor, self.profile_name, "keep", env=env,
-                         timeout=1500)
+                         timeout=test_deadline.seconds_left(1500, AFTER_MONITOR_ROAD_SECONDS))
         for line in made.stdout.splitlines():
             print("  | " + line, flush=True)
         if not self.check(made.returncode == 0, "the monitor road installed its profile and measured the monitor "
@@ -170,11 +177,13 @@ class Road:
 
     def restart_session(self):
         """The session the road runs in stopped and started again, as the
-        README's desktop route does between Vxpilot and Vxapply."""
+        README's desktop route does between Vxpilot and Vxapply (its start
+        waits for each part as long as the test may, by hand two minutes)."""
         name = os.environ.get("SUITE_WINE_SESSION")
         for action in ("stop", "start"):
             command = [os.path.join(SCRIPTS, "wine-session.sh"), action, self.windows] + ([name] if name else [])
-            done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=300)
+            done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                  timeout=test_deadline.seconds_left(300))
             failed = ": " + done.stderr.strip() if done.returncode else ""
             if not self.check(done.returncode == 0, "scripts/wine-session.sh %s%s" % (action, failed)):
                 return False

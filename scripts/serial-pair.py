@@ -4,13 +4,15 @@ COM ports: what one side writes, the other side reads.  Tests put a simulated
 instrument on one port and the driver on the other.
 
     serial-pair.py start BUILD_DIR   links com7 and com8 of the Wine prefix
-    serial-pair.py stop BUILD_DIR    stops the relay that start started
+    serial-pair.py stop BUILD_DIR    stops the relay that start started,
+                                     while it runs
 """
 import os
 import select
-import signal
 import sys
 import tty
+
+import own_process
 
 PORTS = ("com7", "com8")
 
@@ -47,8 +49,7 @@ def start(build):
         os.symlink(os.ttyname(slave), link)
     pid = os.fork()
     if pid:
-        with open(os.path.join(prefix_of(build), ".suite-serial-pair-pid"), "w") as f:
-            f.write(str(pid))
+        own_process.remember(os.path.join(prefix_of(build), ".suite-serial-pair-pid"), pid)
         print("serial pair ready: %s <-> %s" % PORTS)
         return
     os.setsid()
@@ -66,16 +67,7 @@ def start(build):
 
 
 def stop(build):
-    pid_file = os.path.join(prefix_of(build), ".suite-serial-pair-pid")
-    if os.path.exists(pid_file):
-        with open(pid_file) as f:
-            pid = int(f.read().strip() or 0)
-        os.remove(pid_file)
-        if pid > 0:
-            try:
-                os.kill(pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
+    own_process.stop(os.path.join(prefix_of(build), ".suite-serial-pair-pid"))
     for port in PORTS:
         link = os.path.join(prefix_of(build), "dosdevices", port)
         if os.path.islink(link):

@@ -23,6 +23,18 @@ suite_wine_env() {
   fi
 }
 
+# The test's deadline: the second (since 1970) by which the running test
+# must be done, SUITE_TEST_DEADLINE, handed on to everything it starts.
+# The first of these scripts a ctest entry runs sets it from the entry's
+# own limit (SUITE_TEST_TIMEOUT, cmake/TestFramework.cmake); outside a
+# test there is none.
+suite_test_deadline() {
+  if [ -z "${SUITE_TEST_DEADLINE:-}" ] && [ -n "${SUITE_TEST_TIMEOUT:-}" ]; then
+    SUITE_TEST_DEADLINE=$((EPOCHSECONDS + SUITE_TEST_TIMEOUT))
+    export SUITE_TEST_DEADLINE
+  fi
+}
+
 # Closes every descriptor above 2 of the calling shell (bash).
 suite_close_inherited_fds() {
   local fd

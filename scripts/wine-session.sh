@@ -25,6 +25,9 @@
 # that starts its own Xvfb runs that manager on it, and Wine leaves its
 # windows to it as on a desktop: for the tests of focus and stacking.
 # Starting twice is harmless; stop only stops what start recorded.
+# In a test (SUITE_TEST_DEADLINE, wine-env.sh) the start waits for each part
+# of the session as long as the test may, less the time to stop the session;
+# run stops its command then.
 set -eu
 action=$1
 shift
@@ -47,14 +50,68 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND... — until COMMAND holds, at most SECONDS.
+# What a session takes to stop (its wineserver, window manager and Xvfb
+# ended, its prefix removed), kept from a test's time for that.
+stop_seconds=30
+
+# The second (since 1970) by which a part of the set-up must be there: in a
+# test, its deadline less the session's stop, however long that is on a
+# busy machine; by hand, two minutes from now.
+set_up_end() {
+  if [ -n "${SUITE_TEST_DEADLINE:-}" ]; then
+    echo $((SUITE_TEST_DEADLINE - stop_seconds))
+  else
+    echo $((EPOCHSECONDS + 120))
+  fi
+}
+
+# wait_for WHAT COMMAND... — until COMMAND holds, up to the set-up's end;
+# what it waits for is told once that takes over ten seconds.
 wait_for() {
-  local seconds=$1 what=$2 end=$((SECONDS + $1))
-  shift 2
+  local what=$1 begun=$SECONDS told= end
+  end=$(set_up_end)
+  shift
   until "$@"; do
-    [ $SECONDS -lt $end ] || fail "$what not there within $seconds s"
+    [ "$EPOCHSECONDS" -lt "$end" ] || fail "$what not there after $((SECONDS - begun)) s, the time the test had left"
+    if [ -z "$told" ] && [ $((SECONDS - begun)) -ge 10 ]; then
+      echo "wine-session: waiting for $what" >&2
+      told=1
+    fi
     sleep 0.1
   done
+}
+
+# A process's start (clock ticks after boot), which tells it from a later
+# process of the same number.
+started_at() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  set -- ${stat##*) }
+  echo "${20}"
+}
+
+# remember_process FILE PID — the process this script started, to stop it later.
+remember_process() {
+  echo "$2 $(started_at "$2")" > "$1"
+}
+
+# stop_process FILE — the process remember_process noted, stopped while it
+# still runs: a number noted by a session that ended long ago may be
+# another program's by now, which is left alone.
+stop_process() {
+  local pid= start=
+  [ -f "$1" ] || return 0
+  read -r pid start < "$1" || true
+  if [ -n "$start" ] && [ "$(started_at "$pid")" = "$start" ]; then
+    kill "$pid" 2>/dev/null || true
+  fi
+  rm -f "$1"
+}
+
+# running PID FAILURE — whether the process this script started still
+# runs; fails the start, telling FAILURE, once it has ended.
+running() {
+  kill -0 "$1" 2>/dev/null || fail "$2"
 }
 
 # The server's socket: in the folder below /tmp that the prefix's file
@@ -74,11 +131,12 @@ server_running() {
 # In a session of its own, so that the test runner's clean-up of the
 # caller's process group leaves it running.
 start_xvfb() {
-  local number="$WINEPREFIX/.suite-display-number" n
+  local number="$WINEPREFIX/.suite-display-number" n xvfb
   rm -f "$number"
   setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 3>"$number" &
-  echo $! > "$WINEPREFIX/.suite-xvfb-pid"
-  wait_for 60 "Xvfb's display number (in $number)" test -s "$number"
+  xvfb=$!
+  remember_process "$WINEPREFIX/.suite-xvfb-pid" $xvfb
+  wait_for "Xvfb's display number (in $number)" xvfb_ready $xvfb "$number"
   n=$(tr -dc 0-9 < "$number")
   [ -n "$n" ] || fail "Xvfb did not start"
   echo ":$n" > "$WINEPREFIX/.suite-display"
@@ -87,24 +145,29 @@ start_xvfb() {
   [ -z "${SUITE_WINDOW_MANAGER:-}" ] || start_window_manager
 }
 
+xvfb_ready() {
+  [ -s "$2" ] || { running "$1" "Xvfb ended before it gave its display number"; false; }
+}
+
 # The window manager SUITE_WINDOW_MANAGER names, on the session's display,
 # ready once it has announced itself on the root window.
 start_window_manager() {
   command -v "$SUITE_WINDOW_MANAGER" >/dev/null || fail "no window manager $SUITE_WINDOW_MANAGER (scripts/setup.sh installs it)"
+  local manager
   setsid "$SUITE_WINDOW_MANAGER" </dev/null >/dev/null 2>&1 &
-  echo $! > "$WINEPREFIX/.suite-wm-pid"
-  wait_for 60 "the window manager $SUITE_WINDOW_MANAGER" window_manager_there
+  manager=$!
+  remember_process "$WINEPREFIX/.suite-wm-pid" $manager
+  wait_for "the window manager $SUITE_WINDOW_MANAGER" window_manager_there $manager
 }
 
+# A look that the X server does not answer within ten seconds is taken again.
 window_manager_there() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+    { running "$1" "the window manager $SUITE_WINDOW_MANAGER ended before it announced itself"; false; }
 }
 
 stop_window_manager() {
-  if [ -f "$WINEPREFIX/.suite-wm-pid" ]; then
-    kill $(cat "$WINEPREFIX/.suite-wm-pid") 2>/dev/null || true
-    rm -f "$WINEPREFIX/.suite-wm-pid"
-  fi
+  stop_process "$WINEPREFIX/.suite-wm-pid"
 }
 
 # A persistent server keeps every program in one Wine session (its output
@@ -113,7 +176,7 @@ stop_window_manager() {
 # the first program; so does keep_desktop Wine's desktop.
 serve() {
   setsid -f wineserver -p </dev/null >/dev/null 2>&1 || true
-  wait_for 60 "the wineserver's socket $(server_socket)" test -S "$(server_socket)"
+  wait_for "the wineserver's socket $(server_socket)" test -S "$(server_socket)"
   wineboot </dev/null >/dev/null 2>&1
   keep_desktop
 }
@@ -127,11 +190,12 @@ keep_desktop() {
   [ -f "$desktop" ] || fail "no $desktop: build the tree first"
   desktop_there && return 0  # started twice
   setsid -f wine "$desktop" hold </dev/null >/dev/null 2>&1
-  wait_for 60 "Wine's desktop (explorer /desktop)" desktop_there
+  wait_for "Wine's desktop (explorer /desktop)" desktop_there
 }
 
+# A look that has not ended within half a minute is taken again.
 desktop_there() {
-  wine "$desktop" </dev/null >/dev/null 2>&1
+  timeout 30 wine "$desktop" </dev/null >/dev/null 2>&1
 }
 
 # Xvfb has no window manager: Wine would wait two seconds for one to
@@ -202,8 +266,8 @@ stop_tree() {
   wineserver -w </dev/null >/dev/null 2>&1 || true  # its registry written for the next start
   stop_window_manager
   if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
-    kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
-    rm -f "$WINEPREFIX/.suite-xvfb-pid" "$WINEPREFIX/.suite-display"
+    stop_process "$WINEPREFIX/.suite-xvfb-pid"
+    rm -f "$WINEPREFIX/.suite-display"
   fi
   echo "wine session stopped"
 }
@@ -225,12 +289,28 @@ stop_own() {
   wineserver -k </dev/null >/dev/null 2>&1 || true
   wineserver -w </dev/null >/dev/null 2>&1 || true
   stop_window_manager
-  if [ -f "$WINEPREFIX/.suite-xvfb-pid" ]; then
-    kill $(cat "$WINEPREFIX/.suite-xvfb-pid") 2>/dev/null || true
-  fi
-  rm -f "$WINEPREFIX/.suite-xvfb-pid" "$WINEPREFIX/.suite-display" "$WINEPREFIX/.suite-display-number"
+  stop_process "$WINEPREFIX/.suite-xvfb-pid"
+  rm -f "$WINEPREFIX/.suite-display" "$WINEPREFIX/.suite-display-number"
 }
 
+# Runs the command; in a test, until the test's deadline less the
+# session's stop at most (the command learns that end as its deadline),
+# then stops it and says so.  Returns the command's exit code.
+run_within_deadline() {
+  if [ -z "${SUITE_TEST_DEADLINE:-}" ]; then
+    "$@"
+    return
+  fi
+  local status left
+  SUITE_TEST_DEADLINE=$((SUITE_TEST_DEADLINE - stop_seconds))
+  left=$((SUITE_TEST_DEADLINE - EPOCHSECONDS))
+  timeout -k 10 $((left > 1 ? left : 1)) "$@"
+  status=$?
+  [ $status -ne 124 ] || echo "wine-session: the command still ran at the test's deadline, stopped: $*" >&2
+  return $status
+}
+
+suite_test_deadline
 case "$action" in
 start|stop)
   if [ $# -ge 3 ]; then
@@ -262,7 +342,7 @@ run)
   discard >/dev/null  # what a killed run left
   "$0" start "$build" "$name"
   set +e
-  SUITE_WINE_SESSION=$name "$@"
+  run_within_deadline env SUITE_WINE_SESSION="$name" "$@"
   ;;
 *)
   echo "usage: $0 start [--fresh] BUILD_DIR | start|stop BUILD_DIR [NAME] | run BUILD_DIR NAME COMMAND [ARGS...]" >&2

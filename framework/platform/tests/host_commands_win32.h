@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "framework/core/tests/test_deadline.h"
 #include "framework/platform/tests/temp_names.h"
 
 namespace host_commands {
@@ -31,9 +32,10 @@ inline std::string WindowsPath(std::string host) {
   return "Z:" + host;
 }
 
-// Runs the shell script on the host and waits for it (at most a minute).
-// A host program's process handle does not tell its end: the script
-// leaves a mark when it is done.
+// Runs the shell script on the host and waits for it: in a test until its
+// deadline, less half a minute for the test's own end; by hand at most a
+// minute.  A host program's process handle does not tell its end: the
+// script leaves a mark when it is done.
 inline bool RunOnHost(const std::string& script) {
   const std::string file = temp_names::UniqueTempPath("host.sh"), mark = temp_names::UniqueTempPath("host.done");
   DeleteFileA(mark.c_str());
@@ -47,11 +49,10 @@ inline bool RunOnHost(const std::string& script) {
     return false;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  const DWORD end = GetTickCount() + DWORD(test_deadline::SecondsLeft(60, 30)) * 1000;
   bool done = false;
-  for (int tries = 0; tries < 3000 && !done; ++tries) {
-    done = GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (!done) Sleep(20);
-  }
+  while (!(done = GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES) && LONG(end - GetTickCount()) > 0)
+    Sleep(20);
   DeleteFileA(file.c_str());
   DeleteFileA(mark.c_str());
   return done;

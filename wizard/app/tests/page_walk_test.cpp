@@ -35,6 +35,7 @@
 
 #include "framework/core/object_list.h"
 #include "framework/core/tests/dialog_watcher_win32.h"
+#include "framework/core/tests/test_deadline.h"
 #include "imaging/views/picture_controls_win32.h"
 #include "imaging/views/window_bitmaps_win32.h"
 #include "wizard/app/tests/page_layout_check.h"
@@ -471,7 +472,8 @@ std::string ThisFolder() {
 }
 
 // The program of this one's folder run with the arguments, its output
-// this one's; its exit code once it has ended.
+// this one's; its exit code once it has ended.  One still going at the
+// test's deadline (by hand, after half an hour) is stopped, and fails.
 DWORD RunFromThisFolder(const char* program, const std::string& arguments) {
   std::string line = "\"" + ThisFolder() + program + "\" " + arguments;
   STARTUPINFOA startup{};
@@ -484,7 +486,11 @@ DWORD RunFromThisFolder(const char* program, const std::string& arguments) {
   std::fflush(stdout);
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
     return GetLastError();
-  WaitForSingleObject(process.hProcess, INFINITE);
+  if (WaitForSingleObject(process.hProcess, DWORD(test_deadline::SecondsLeft(1800, 15)) * 1000) == WAIT_TIMEOUT) {
+    std::printf("%s %s still went on at the test's deadline: stopped\n", program, arguments.c_str());
+    TerminateProcess(process.hProcess, WAIT_TIMEOUT);
+    WaitForSingleObject(process.hProcess, 10000);
+  }
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hThread);

@@ -44,6 +44,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "scripts"))
 import display_road  # noqa: E402
 import print_road  # noqa: E402
 import screen_keyboard  # noqa: E402
+import test_deadline  # noqa: E402
 import wine_session  # noqa: E402
 import x_window  # noqa: E402
 
@@ -256,14 +257,18 @@ def left_behind(before, after):
     return faults
 
 
-def window_manager_there(display):
+def window_manager_there(display, seconds):
     """A window manager has announced itself on the display and still runs
-    (the root window keeps the announcement after it ended)."""
-    said = subprocess.run(["xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-                          text=True).stdout
-    found = re.search(r"window id # (0x[0-9a-f]+)", said)
-    return bool(found) and subprocess.run(["xwininfo", "-display", display, "-id", found.group(1)],
-                                          capture_output=True).returncode == 0
+    (the root window keeps the announcement after it ended), as the X
+    server tells within the seconds."""
+    try:
+        said = subprocess.run(["xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                              capture_output=True, text=True, timeout=seconds).stdout
+        found = re.search(r"window id # (0x[0-9a-f]+)", said)
+        return bool(found) and subprocess.run(["xwininfo", "-display", display, "-id", found.group(1)],
+                                              capture_output=True, timeout=seconds).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
 
 
 def leave_windows_to_manager(windows, managed):
@@ -278,14 +283,15 @@ def leave_windows_to_manager(windows, managed):
 def typed_on_screen(windows, folder):
     """The session's screen with a window manager, which Wine's windows are
     left to, and the road's hand on its keyboard while the row runs (a
-    manager already there is kept)."""
+    manager already there is kept).  The manager may take as long to come
+    as the test may (by hand a minute)."""
     display = wine_session.display(windows)
     manager = None
     if not os.path.exists(os.path.join(wine_session.prefix(windows), ".suite-wm-pid")):
         manager = subprocess.Popen([WINDOW_MANAGER], env=dict(os.environ, DISPLAY=display), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 60
-        while not window_manager_there(display):
+        end = time.monotonic() + test_deadline.seconds_left(60, 30)
+        while not window_manager_there(display, max(1, end - time.monotonic())):
             if manager.poll() is not None or time.monotonic() > end:
                 raise RuntimeError("the window manager %s did not start on %s" % (WINDOW_MANAGER, display))
             time.sleep(0.1)
@@ -299,7 +305,11 @@ def typed_on_screen(windows, folder):
         if manager:
             leave_windows_to_manager(windows, False)
             manager.terminate()
-            manager.wait()
+            try:
+                manager.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                manager.kill()
+                manager.wait()
 
 
 @contextlib.contextmanager

@@ -2,7 +2,7 @@
 """A small HTTP server on the loopback address for the update-check tests.
 
     update_server.py start SITE_DIR   serves SITE_DIR on 127.0.0.1 at a free port
-    update_server.py stop SITE_DIR    stops the server that start started
+    update_server.py stop SITE_DIR    stops the server that start started, while it runs
 
 The port goes to SITE_DIR/port, every requested path to SITE_DIR/requests.log.
 A path under /truncated/ answers with the file but announces 100 bytes more
@@ -10,8 +10,10 @@ than it sends; a missing file answers 404.
 """
 import http.server
 import os
-import signal
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts"))
+import own_process  # noqa: E402
 
 
 def handler_for(site):
@@ -46,8 +48,7 @@ def start(site):
         f.write(str(server.server_address[1]))
     pid = os.fork()
     if pid:
-        with open(os.path.join(site, "server.pid"), "w") as f:
-            f.write(str(pid))
+        own_process.remember(os.path.join(site, "server.pid"), pid)
         print("update server on port %d" % server.server_address[1])
         return
     os.setsid()
@@ -58,11 +59,7 @@ def start(site):
 
 
 def stop(site):
-    try:
-        with open(os.path.join(site, "server.pid")) as f:
-            os.kill(int(f.read()), signal.SIGTERM)
-    except (OSError, ValueError):
-        pass
+    own_process.stop(os.path.join(site, "server.pid"))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@
 #include "framework/platform/color_folder.h"
 #include "framework/core/system_services.h"
 #include "framework/core/tests/process_search_win32.h"
+#include "framework/core/tests/test_deadline.h"
 #include "framework/platform/paths.h"
 #include "wizard/core/vx_system_profiles.h"
 
@@ -250,8 +251,12 @@ ScreenProfile::~ScreenProfile() {
   DeleteFileA(installed_.c_str());
 }
 
+// In a test the road may take until the test's deadline, less the moment
+// its end takes (the program stopped, the outcome told).
 Driver::Driver(std::string road, int timeoutSeconds)
-    : road_(std::move(road)), begun_(Clock::now()), deadline_(begun_ + std::chrono::seconds(timeoutSeconds)) {}
+    : road_(std::move(road)),
+      begun_(Clock::now()),
+      deadline_(begun_ + std::chrono::seconds(test_deadline::SecondsLeft(timeoutSeconds, 10))) {}
 
 Driver::~Driver() {
   stop_ = true;
@@ -292,6 +297,10 @@ int Driver::Outcome(bool done) {
 
 double Driver::Seconds() const { return std::chrono::duration<double>(Clock::now() - begun_).count(); }
 
+int Driver::SecondsLeft() const {
+  return int(std::chrono::duration_cast<std::chrono::seconds>(deadline_ - Clock::now()).count()) + 1;
+}
+
 std::string Driver::Ended() const {
   DWORD code = STILL_ACTIVE;
   if (process_.hProcess) GetExitCodeProcess(process_.hProcess, &code);
@@ -321,12 +330,12 @@ bool Driver::StartThrough(const std::string& commandLine) {
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &starter_))
     return Fail("the starter does not start: " + commandLine);
   CloseHandle(starter_.hThread);
-  const auto end = Clock::now() + std::chrono::seconds(120);
   DWORD id = 0;
   while ((id = VxpilotStartedBy(starter_.dwProcessId)) == 0) {
     if (WaitForSingleObject(starter_.hProcess, 100) != WAIT_TIMEOUT)
       return Fail("the starter ended without starting Vxpilot.exe: " + commandLine);
-    if (Clock::now() > end) return Fail("no Vxpilot.exe started within 120 s by " + commandLine);
+    if (Clock::now() > deadline_)
+      return Fail("no Vxpilot.exe started by " + commandLine + " within " + std::to_string(int(Seconds())) + " s");
   }
   process_.dwProcessId = id;
   process_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, id);
@@ -337,7 +346,7 @@ bool Driver::StartThrough(const std::string& commandLine) {
 bool Driver::Started() {
   answerer_ = std::make_unique<std::thread>([this] { Answer(); });
   Log("Vxpilot started");
-  return WaitFor([&] { return (wizard_ = MainWizard()) != nullptr && Page() != nullptr; }, 120,
+  return WaitFor([&] { return (wizard_ = MainWizard()) != nullptr && Page() != nullptr; }, SecondsLeft(),
                  "the main wizard window with its start page");
 }
 

@@ -124,7 +124,8 @@ struct Closing {
 
 class Driver {
  public:
-  // road: the name each log line starts with; timeoutSeconds: the whole road.
+  // road: the name each log line starts with; timeoutSeconds: the whole
+  // road run by hand (in a test, the time until the test's deadline).
   Driver(std::string road, int timeoutSeconds);
   ~Driver();
   Driver(const Driver&) = delete;
@@ -180,6 +181,9 @@ class Driver {
   // ", Vxpilot ended with 0x.." once the program has ended.
   std::string Ended() const;
   double Seconds() const;
+  // The seconds until the road's end: how long a wait for the road's
+  // set-up (the program's start) may last, however busy the machine.
+  int SecondsLeft() const;
 
   // The keys pressed in order and released the other way round (or, with
   // firstLetGoFirst, in the order they were pressed), as the keyboard

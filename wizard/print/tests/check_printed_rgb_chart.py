@@ -23,6 +23,7 @@ sys.path.insert(0, HERE)
 import check_chart_pages  # noqa: E402
 import print_road  # noqa: E402
 import printed_page  # noqa: E402  (outside/spooler, on the path print_road sets)
+import test_deadline  # noqa: E402  (scripts, on the path print_road sets)
 
 PRINTER = "RGB Proofer"
 CHART = "Vx Easy RGB 1.2"
@@ -32,7 +33,8 @@ TOLERANCE = 2  # of 255: the sheet is rendered at 8 bits a channel
 
 def print_chart(windows, image, sheet):
     """The chart's image printed to the RGB printer, the sheet written to
-    sheet; whether it was."""
+    sheet; whether it was (in a test by its deadline, less a minute for the
+    check; by hand within seven minutes)."""
     ppd = print_road.windows_path(os.path.join(windows, "bin", "rgb_proofer.ppd"))
     print_road.simprinter(windows, "remove", PRINTER)
     if not print_road.simprinter(windows, "install", PRINTER, ppd, print_road.windows_path(sheet)):
@@ -41,14 +43,20 @@ def print_chart(windows, image, sheet):
     try:
         command = [os.path.join(print_road.SCRIPTS, "wine-run.sh"), windows, "print_chart_images.exe", PRINTER,
                    str(RESOLUTION), print_road.windows_path(image)]
-        done = subprocess.run(command, capture_output=True, text=True, timeout=300, cwd=os.path.join(windows, "bin"))
+        try:
+            done = subprocess.run(command, capture_output=True, text=True, cwd=os.path.join(windows, "bin"),
+                                  timeout=test_deadline.seconds_left(300, 60))
+        except subprocess.TimeoutExpired:
+            print("FAIL  print_chart_images did not end in the test's time", flush=True)
+            return False
         for line in (done.stdout + done.stderr).splitlines():
             print("  | " + line, flush=True)
         if done.returncode != 0:
             print("FAIL  the chart's image was not printed (exit code %d)" % done.returncode, flush=True)
             return False
-        if not print_road.wait_for_sheet(sheet, 120):
-            print("FAIL  no printed sheet came to %s within 120 s" % sheet, flush=True)
+        seconds = test_deadline.seconds_left(120, 60)
+        if not print_road.wait_for_sheet(sheet, seconds):
+            print("FAIL  no printed sheet came to %s within %d s" % (sheet, seconds), flush=True)
             return False
         return True
     finally:

@@ -36,6 +36,7 @@ sys.path.insert(0, SCRIPTS)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "outside", "spooler"))
 import lcms2_ctypes  # noqa: E402
 import road_devices  # noqa: E402
+import test_deadline  # noqa: E402
 import wine_session  # noqa: E402
 
 
@@ -124,11 +125,22 @@ def patch_name(row, strip):
     return "%s%d" % (letter, strip + 1)
 
 
+# What a road does after its program: the printer taken away, the profile
+# checked (colprof beside it, on a busy machine), the outcome told.
+AFTER_ROAD_SECONDS = 120
+
+
 def simprinter(windows, *arguments):
     """simprinter.exe (outside/spooler) in the Windows tree's session, its
-    lines printed; whether it did what it was asked."""
+    lines printed; whether it did what it was asked (in a test, by the
+    test's deadline; by hand within five minutes)."""
     command = [os.path.join(SCRIPTS, "wine-run.sh"), windows, "simprinter.exe"] + list(arguments)
-    done = subprocess.run(command, capture_output=True, text=True, timeout=300, cwd=os.path.join(windows, "bin"))
+    try:
+        done = subprocess.run(command, capture_output=True, text=True, cwd=os.path.join(windows, "bin"),
+                              timeout=test_deadline.seconds_left(300, 30))
+    except subprocess.TimeoutExpired:
+        print("  | simprinter %s did not end in the test's time" % " ".join(arguments), flush=True)
+        return False
     for line in (done.stdout + done.stderr).splitlines():
         if line.startswith("simprinter"):
             print("  | " + line, flush=True)
@@ -207,9 +219,11 @@ class SimulatedPrinter:
         threading.Thread(target=self.watch, daemon=True).start()
         return True
 
-    def watch(self, seconds=1200):
-        """Waits for the whole printed sheet (its trailer written), then
-        writes the chart read from it; a failure is kept for the road's end."""
+    def watch(self):
+        """Waits for the whole printed sheet (its trailer written; in a test
+        as long as the test may, by hand 20 minutes), then writes the chart
+        read from it; a failure is kept for the road's end."""
+        seconds = test_deadline.seconds_left(1200)
         if not wait_for_sheet(self.sheet, seconds):
             self.failure = "no printed sheet came to %s within %d s" % (self.sheet, seconds)
             return
@@ -242,7 +256,9 @@ def run_road(windows, road, work, settings, name, last, program="vxpilot_print_r
     """The road program under Wine (last: its last argument, if any, then the
     extra ones), its output through a file (Wine's own processes may hold a
     pipe open long after), printed and, given a list, kept there line by
-    line."""
+    line.  In a test the program has until the test's deadline less what
+    follows it (its own deadline), by hand 20 minutes; None when it ran
+    over."""
     pictures = os.path.join(work, "pictures")
     os.makedirs(pictures, exist_ok=True)
     env = road_devices.environment(settings)
@@ -255,14 +271,18 @@ def run_road(windows, road, work, settings, name, last, program="vxpilot_print_r
     # the road program's, which always says how it ended) started nothing:
     # it is started again, once.
     for attempt in range(2):
+        seconds = test_deadline.seconds_left(1200, AFTER_ROAD_SECONDS)
         with tempfile.TemporaryFile("w+") as out:
             try:
-                code = subprocess.run(command, env=env, stdout=out, stderr=subprocess.STDOUT, timeout=1200,
+                code = subprocess.run(command, env=test_deadline.within(env, seconds), stdout=out,
+                                      stderr=subprocess.STDOUT, timeout=seconds,
                                       cwd=os.path.join(windows, "bin")).returncode
             except subprocess.TimeoutExpired:
                 code = None
             out.seek(0)
             lines = out.read().splitlines()
+        if code is None:
+            lines.append("the road program still ran after %d s, its deadline: stopped" % seconds)
         if code == 0 or lines or attempt == 1:
             break
         print("  | wine ended with %s before the road program said a word; started again" % code, flush=True)
