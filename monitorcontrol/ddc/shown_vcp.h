@@ -17,10 +17,16 @@ class CShownVcp {
   void Taken(int code, int16_t value, bool selected);
   // False where the value is not known.
   bool Value(int code, int16_t* value) const;
+  // Whether a reply read needs no second read: nothing the monitor took
+  // since the code was last read may have moved it, or the reply is the
+  // value it took (a monitor answers a read that follows a write with the
+  // old value often enough).
+  bool Settled(int code, int16_t reply) const;
 
  private:
+  enum class From { kNothing, kRead, kTaken, kMoved };
   struct Shown {
-    bool known = false;
+    From from = From::kNothing;
     int16_t value = 0;
   };
   void Shows(int code, Shown shown);

@@ -178,13 +178,16 @@ bool CVesaMonitorBase::ReadControlGroup1AndColorimetry() {
   return group1Read_;
 }
 
-// A monitor answers a read that follows a write with the old value often
-// enough, and a bus may deliver the reply before again: such a read is
-// sent again until two replies agree.
+// A bus may deliver the reply before again, which passes for this one
+// where it was about the same code, and a monitor answers a read that
+// follows a write with the old value often enough: a read of the code read
+// last, or one the monitor took a write of since (or, for the preset, a
+// gain) that does not answer the value taken, is sent again until two
+// replies agree.
 int16_t CVesaMonitorBase::ReadVcp(int code, int16_t* maximum, int16_t* value, int16_t* resultCode) {
   CMonitorController* route = connection_.controller;
-  bool agreed = !writtenSinceRead_ && code != lastCodeRead_;
   int16_t status = route->GetVcp(connection_, code, maximum, value, resultCode);
+  bool agreed = status == kControllerOk && code != lastCodeRead_ && shown_.Settled(code, *value);
   for (int read = 1; !agreed && status == kControllerOk && read < kAgreeingReads; ++read) {
     const int16_t before[3] = {*maximum, *value, *resultCode};
     status = route->GetVcp(connection_, code, maximum, value, resultCode);
@@ -192,7 +195,6 @@ int16_t CVesaMonitorBase::ReadVcp(int code, int16_t* maximum, int16_t* value, in
   }
   if (status != kControllerOk) return status;
   if (!agreed) return kControllerFailed;
-  writtenSinceRead_ = false;
   lastCodeRead_ = code;
   if (*resultCode == 0) shown_.Read(code, *value);
   return kControllerOk;
@@ -209,7 +211,6 @@ bool CVesaMonitorBase::GetVcpValue(int code, int16_t* value, int16_t* maximum) {
 }
 
 bool CVesaMonitorBase::SetVcpValue(int code, int16_t value) {
-  writtenSinceRead_ = true;
   if (connection_.controller->SetVcp(connection_, code, value) != kControllerOk) return false;
   shown_.Taken(code, value, code == kVcpColorPresetCode && SelectsColorPreset(value));
   return true;

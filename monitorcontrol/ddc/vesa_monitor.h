@@ -121,9 +121,10 @@ class CVesaMonitorBase {
   // A value below 0, below the control's minimum or above its maximum is
   // refused without being sent.  A read the monitor answers with "no such
   // code" clears the control's presence; a read it does not answer leaves
-  // the control known.  A read whose reply may be one delivered before (it
-  // follows a write, or a read of the same code) is read again until two
-  // replies agree, and fails where none do.
+  // the control known.  A read whose reply may be one delivered before (a
+  // read of the same code came last) or the old value (the monitor took a
+  // write since that may have moved it, and the reply is not the value
+  // taken) is read again until two replies agree, and fails where none do.
   virtual bool SetPhotometryControl(int index, int16_t value);
   virtual bool GetPhotometryControl(int index, int16_t* value);
   bool ControlValueAllowed(int index, int16_t value) const;
@@ -316,7 +317,6 @@ class CVesaMonitorBase {
   int16_t bitsPerPixel_ = 0;
   int prologueType_ = 0;
   CShownVcp shown_;
-  bool writtenSinceRead_ = false;
   int lastCodeRead_ = -1;
 };
 
