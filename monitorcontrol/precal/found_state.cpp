@@ -54,10 +54,12 @@ void TakeTable(CVesaMonitorBase* monitor, FoundMonitorState* found) {
   found->tableRead = monitor->ReadLutFromMonitor(&found->table);
 }
 
-// Whether the monitor answered none of the reads of what a run may change
-// (it is silent): it tells nothing of its user.
-bool AnswersNothing(const FoundMonitorState& found) {
-  return found.controls.empty() && found.preset < 0 && !found.tableRead;
+// Whether a monitor whose table could not be read still answers: a
+// control found, or else the preset, is read again.
+bool StillAnswers(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
+  int16_t value = 0;
+  if (!found.controls.empty()) return monitor->GetPhotometryControl(found.controls.front().index, &value);
+  return found.preset >= 0 && ReadPreset(monitor) >= 0;
 }
 
 void CopyTable(const FoundMonitorState& from, FoundMonitorState* to) {
@@ -255,10 +257,10 @@ bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, co
 // a control set or a preset chosen in the monitor's menu since is the
 // state found.  Where the monitor does not answer, what that give-back
 // meant to leave stays found.  The table is given back while the monitor
-// still shows the one that give-back left, or answers nothing.
+// still shows the one that give-back left, or had fallen silent when it
+// was to be read.
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
-  const bool silent = AnswersNothing(*fresh);
   bool ownGain = false;
   for (const FoundControl& control : earlier.controls) {
     if (ControlAsLeft(given, *fresh, control.index))
@@ -267,7 +269,8 @@ void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earli
       ownGain = ownGain || IsGainCode(GetVcpCode(control.index));
   }
   if (PresetWanted(given) >= 0 && !ownGain && PresetAsLeft(given, *fresh)) fresh->preset = PresetWanted(given);
-  if (!(NotGivenBack(given) & kNotBackTable) || !(silent || TableStillAsLeft(monitor, given, *fresh))) return;
+  if (!(NotGivenBack(given) & kNotBackTable) || !(fresh->silentAtTable || TableStillAsLeft(monitor, given, *fresh)))
+    return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
 }
@@ -297,9 +300,13 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
   }
   if (monitor->IsRunningDigitally()) found.preset = ReadPreset(monitor);
   TakeTable(monitor, &found);
-  // A table that cannot be read may be another than the route last knew,
-  // unless the monitor answers nothing: nothing set it through the route.
-  if (!found.tableRead && !AnswersNothing(found)) monitor->ForgetLut();
+  // A table that cannot be read while the monitor answers may be another
+  // than the route last knew (another program may have loaded it); a
+  // monitor fallen silent tells nothing of it.
+  if (!found.tableRead && monitor->CanLoadLut()) {
+    found.silentAtTable = !StillAnswers(monitor, found);
+    if (!found.silentAtTable) monitor->ForgetLut();
+  }
   if (p->Record()) found.record = std::make_shared<const DsdbRecord>(*p->Record());
   return found;
 }

@@ -30,8 +30,11 @@ struct FoundMonitorState {
   int16_t presetShown = -1;
   bool curvesValid = false;
   double curves[3][kLutCurvePoints] = {};
-  // The monitor's own table as its route read it (false: it could not).
+  // The monitor's own table as its route read it (false: it could not),
+  // and whether the monitor had fallen silent by then (what the route knew
+  // of the table stays: nothing set it through the route).
   bool tableRead = false;
+  bool silentAtTable = false;
   MonitorLutWords table = {};
   // The monitor's table is no longer the one found: a run loaded its own
   // (it does so only once it has succeeded) and nothing has set the found
@@ -108,8 +111,8 @@ void TakePresetShown(CCalibrationProcess* p);
 // or loaded), or a table that cannot be read now while the rest answers,
 // is the state found.  A monitor that does not answer tells nothing of its
 // user: what that give-back meant to leave of what it does not answer
-// stays found (of a monitor that answers nothing, the table too), for
-// this run to give back and tell again.
+// stays found (the table too, where the monitor had fallen silent when its
+// table was to be read), for this run to give back and tell again.
 void TakeFoundStateForRun(CCalibrationProcess* p);
 // What giving the run held back will not set back, as far as it is known
 // before: the colour preset, where the monitor has left the one found for

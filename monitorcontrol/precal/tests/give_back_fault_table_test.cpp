@@ -244,7 +244,8 @@ VirtualMonitor* Begin(Bench* bench, const SequenceStart& start) {
 }
 
 // The moments of a whole run from a starting state, without a fault: its
-// readings; its calls and those that read a reply (DDC/CI); those of its
+// readings; its calls and those that read a reply (DDC/CI), and how many
+// it had made as it showed its first and its last patch; those of its
 // give-back as it is left after its end, and as it is stopped at its
 // middle, from the stop on; its table writes; and the monitor as it left
 // it.
