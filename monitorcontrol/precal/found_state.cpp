@@ -99,7 +99,9 @@ void TakeTableLeft(CVesaMonitorBase* monitor, GivenBackState* given) {
 
 // The table found back in the monitor where a run loaded its own: as read
 // from the monitor, else the curves the suite held of it, else the
-// identity.
+// identity.  A table the monitor did not take back is back all the same
+// where the one it shows (read, else as its route knows it) is the one
+// read at the run's start: the run loaded the same again.
 void GiveTableBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
   PutCurvesBack(monitor->Data(), found);
   given->tableKnown = found.tableRead || found.curvesValid;
@@ -111,7 +113,9 @@ void GiveTableBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, Gi
     given->tableSetBack = monitor->LoadLutIntoMonitor();
   else
     given->identityLoaded = LoadIdentityTable(monitor);
-  if (!given->tableSetBack) TakeTableLeft(monitor, given);
+  if (given->tableSetBack) return;
+  TakeTableLeft(monitor, given);
+  given->tableSetBack = found.tableRead && given->tableLeftKnown && monitor->LutsAlike(given->tableLeft, found.table);
 }
 
 // Where the monitor's DSDB file lies; false when its path cannot be made.
@@ -239,15 +243,17 @@ void GivePresetBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, i
 }
 
 // Whether the monitor is known to still show the table the last give-back
-// left it with: both read, and alike.  A table its user has set since (a
-// reset, or one loaded by another program) is theirs, and so is one that
-// cannot be read now: nothing is written over it.  Where that give-back
-// left the identity (loaded in place of a table unknown, or by the run's
+// left it with: both read, and alike, or the monitor had fallen silent
+// when its table was to be read (it tells nothing of its user).  A table
+// its user has set since (a reset, or one loaded by another program) is
+// theirs, and so is one that cannot be read now while the rest of the
+// monitor answers: nothing is written over it.  Where that give-back left
+// the identity (loaded in place of a table unknown, or by the run's
 // start), a reset of the monitor's table shows the same: it is taken as
 // its user's.
 bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, const FoundMonitorState& fresh) {
-  return given.tableLeftKnown && fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table) &&
-         !monitor->LutIsIdentity(given.tableLeft);
+  if (!given.tableLeftKnown || monitor->LutIsIdentity(given.tableLeft)) return false;
+  return fresh.silentAtTable || (fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table));
 }
 
 // What the last give-back could not set back is given back as it was
@@ -257,8 +263,7 @@ bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, co
 // a control set or a preset chosen in the monitor's menu since is the
 // state found.  Where the monitor does not answer, what that give-back
 // meant to leave stays found.  The table is given back while the monitor
-// still shows the one that give-back left, or had fallen silent when it
-// was to be read.
+// still shows the one that give-back left (TableStillAsLeft).
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
   bool ownGain = false;
@@ -269,8 +274,7 @@ void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earli
       ownGain = ownGain || IsGainCode(GetVcpCode(control.index));
   }
   if (PresetWanted(given) >= 0 && !ownGain && PresetAsLeft(given, *fresh)) fresh->preset = PresetWanted(given);
-  if (!(NotGivenBack(given) & kNotBackTable) || !(fresh->silentAtTable || TableStillAsLeft(monitor, given, *fresh)))
-    return;
+  if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
 }

@@ -111,8 +111,9 @@ void TakePresetShown(CCalibrationProcess* p);
 // or loaded), or a table that cannot be read now while the rest answers,
 // is the state found.  A monitor that does not answer tells nothing of its
 // user: what that give-back meant to leave of what it does not answer
-// stays found (the table too, where the monitor had fallen silent when its
-// table was to be read), for this run to give back and tell again.
+// stays found (the table too, other than the identity, where the monitor
+// had fallen silent when its table was to be read), for this run to give
+// back and tell again.
 void TakeFoundStateForRun(CCalibrationProcess* p);
 // What giving the run held back will not set back, as far as it is known
 // before: the colour preset, where the monitor has left the one found for
