@@ -153,9 +153,9 @@ bool HoldsIdentity(const std::string& kept) {
 // suite knows the table the faulty run left and the monitor still shows
 // it; otherwise, and where that is the identity (a reset of the monitor's
 // table shows the same), the table the faulty run left.
-const std::string& TableKept(const Seen& before, const std::string& left, bool leftKnown) {
-  if (KeptTablesDifference(before.kept, left) == 0) return before.kept;
-  return leftKnown && !HoldsIdentity(left) ? before.kept : left;
+const std::string& TableKept(const std::string& before, const std::string& left, bool leftKnown) {
+  if (KeptTablesDifference(before, left) == 0) return before;
+  return leftKnown && !HoldsIdentity(left) ? before : left;
 }
 
 // A fault at its moment: a reading of the run, a call of the run or of its
@@ -468,20 +468,25 @@ bool RunRow(Bench* bench, const SequenceStart& start, const RunMoments& m, const
   bench->Bus().ClearCalls();
   const Seen before = bench->Look(*monitor);
   const std::map<std::string, int> menuBefore = MenuValues(*monitor);
-  for (size_t k = 0; k < row.faults.size(); ++k)
-    FaultyRunJudged(bench, monitor, start.usb, row.faults[k], m, before, menuBefore,
+  // After a faulty run the table the user last set is the one the runs
+  // after it keep (TableKept); the controls and preset stay those before.
+  std::string tableKept = before.kept;
+  for (size_t k = 0; k < row.faults.size(); ++k) {
+    const Moment& moment = row.faults[k];
+    const Seen lastSet = k ? bench->LookAs(KeptWith(before.kept, tableKept)) : before;
+    FaultyRunJudged(bench, monitor, start.usb, moment, m, lastSet, menuBefore,
                     label + (k ? ": the second faulty run" : ": the faulty run"));
+    // The suite knows the table the faulty run left where the table items
+    // answer reads, or where the run's start loaded the identity whole (the
+    // suite held a table: a run kept before) before its writes were
+    // refused; a load is a write per channel.
+    const bool leftKnown =
+        moment.fault != Fault::kTableUnreadable || (start.keptBefore && moment.at >= kTableChannels);
+    tableKept = TableKept(tableKept, monitor->KeptSettings(), leftKnown);
+  }
   const UserAct act = ActsOver(start.usb)[row.act];
   if (act == UserAct::kOwnValueForRefused && bench->Process()->givenBack.refused.empty()) return false;
-  // The suite knows the table the faulty run left where the table items
-  // answer reads, or where the run's start loaded the identity whole (the
-  // suite held a table: a run kept before) before its writes were refused;
-  // a load is a write per channel.
-  const Moment& first = row.faults.front();
-  const bool leftKnown =
-      first.fault != Fault::kTableUnreadable || (start.keptBefore && first.at >= kTableChannels);
-  const Seen userSet =
-      DoByHand(bench, monitor, start.usb, act, before, TableKept(before, monitor->KeptSettings(), leftKnown));
+  const Seen userSet = DoByHand(bench, monitor, start.usb, act, before, tableKept);
   const Ending second = row.order == 0 ? Ending::kStoppedMidway : Ending::kLeftAfterItsEnd;
   const Ending third = row.order == 0 ? Ending::kLeftAfterItsEnd : Ending::kStoppedMidway;
   RunAfter(bench, monitor, userSet, second, m.readings, label + ": the second run");
