@@ -456,15 +456,13 @@ void RunAfter(Bench* bench, VirtualMonitor* monitor, const Seen& userSet, Ending
 }
 
 // One row, from the monitor as its user left it (or with a run kept
-// before); false where it does not apply (a user's value for a control
-// not taken back where every control was).
-bool RunRow(Bench* bench, const SequenceStart& start, const RunMoments& m, const SequenceRow& row,
+// before); it ends with its faulty runs where its user's act does not
+// apply (a value of their own for a control not taken back where every
+// control was).
+void RunRow(Bench* bench, const SequenceStart& start, const RunMoments& m, const SequenceRow& row,
             const std::string& label) {
   VirtualMonitor* monitor = Begin(bench, start);
-  if (!monitor) {
-    ADD_FAILURE() << label << ": no monitor";
-    return true;
-  }
+  ASSERT_NE(monitor, nullptr) << label << ": no monitor";
   bench->Bus().ClearCalls();
   const Seen before = bench->Look(*monitor);
   const std::map<std::string, int> menuBefore = MenuValues(*monitor);
@@ -485,13 +483,12 @@ bool RunRow(Bench* bench, const SequenceStart& start, const RunMoments& m, const
     tableKept = TableKept(tableKept, monitor->KeptSettings(), leftKnown);
   }
   const UserAct act = ActsOver(start.usb)[row.act];
-  if (act == UserAct::kOwnValueForRefused && bench->Process()->givenBack.refused.empty()) return false;
+  if (act == UserAct::kOwnValueForRefused && bench->Process()->givenBack.refused.empty()) return;
   const Seen userSet = DoByHand(bench, monitor, start.usb, act, before, tableKept);
   const Ending second = row.order == 0 ? Ending::kStoppedMidway : Ending::kLeftAfterItsEnd;
   const Ending third = row.order == 0 ? Ending::kLeftAfterItsEnd : Ending::kStoppedMidway;
   RunAfter(bench, monitor, userSet, second, m.readings, label + ": the second run");
   RunAfter(bench, monitor, userSet, third, m.readings, label + ": the third run");
-  return true;
 }
 
 std::string RowLabel(const std::string& state, const SequenceRow& row, UserAct act) {
@@ -530,7 +527,7 @@ TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
     const size_t acts = ActsOver(start.usb).size();
     for (const SequenceRow& row : SequenceRows(start.usb, m, acts, rowsRun == RowsRun::kAll)) {
       const int failuresBefore = FailuresSoFar();
-      if (!RunRow(&bench, start, m, row, RowLabel(state, row, ActsOver(start.usb)[row.act]))) continue;
+      RunRow(&bench, start, m, row, RowLabel(state, row, ActsOver(start.usb)[row.act]));
       ++rowsOver[start.usb];
       if (FailuresSoFar() == failuresBefore) continue;
       ++misbehavedOver[start.usb];
