@@ -62,8 +62,8 @@ void WriteControlsLeft(FILE* f, CVesaMonitorBase* monitor, const GivenBackState&
   const VcpControl* table = monitor->Controls();
   for (const ControlLine& line : kControlLines) {
     const VcpControl& c = table[line.index];
-    int16_t value = 0;
     if (!c.present) continue;
+    int16_t value = 0;
     if (LeftValue(given, line.index, &value) || monitor->ShownValue(GetVcpCode(line.index), &value))
       std::fprintf(f, "%s: %d/%d\n", line.name, value, c.maximum);
     else
