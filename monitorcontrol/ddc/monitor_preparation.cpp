@@ -37,6 +37,7 @@ bool CVesaMonitorBase::ApplyColorPreset() {
 }
 
 bool CVesaMonitorBase::PrepareFromDsdb(CPresetList* presets) {
+  shown_ = CShownVcp();
   if (edidPresent_) ParseEdid(record_->edid, &edidInfo_);
   BuildDsdbFileName(dsdbName_);
   CopyDefaultPreset(presets, &record_->parameters);

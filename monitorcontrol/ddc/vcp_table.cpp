@@ -68,6 +68,10 @@ const char* ColorPresetName(int value) {
   return value >= 0 && value < int(sizeof kPresetNames / sizeof *kPresetNames) ? kPresetNames[value] : "";
 }
 
+bool IsUserColorPreset(int value) { return value >= 0x0B && value <= 0x0D; }
+
+bool IsGainCode(int code) { return code == 0x16 || code == 0x18 || code == 0x1A; }
+
 int FindVcpIndex(int code) {
   for (int i = 0; i < kVcpTableSize; ++i) {
     if (kCodes[i] == code) return i;

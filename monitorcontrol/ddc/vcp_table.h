@@ -31,3 +31,9 @@ int FindVcpIndex(int code);
 // menus and the control set's standard give it ("6500 K", "User 1"); ""
 // for a value without one.
 const char* ColorPresetName(int value);
+// Whether a colour preset is one of the user's ("User 1" to "User 3"),
+// whose gains are the ones the gain controls set.
+bool IsUserColorPreset(int value);
+// Whether a control is one of the gains: on most monitors writing one
+// leaves a factory colour preset for one of the user's.
+bool IsGainCode(int code);

@@ -11,6 +11,8 @@ namespace {
 constexpr int kCapabilityRetries = 5;
 constexpr int kControlReadPasses = 4;
 constexpr int kBiasLimit = 7;
+// Reads of one code, at most, until two replies agree.
+constexpr int kAgreeingReads = 4;
 // Brightness, contrast, the three gains and the three biases.
 constexpr int kPhotometryIndices[] = {kVcpIndexBrightness, kVcpIndexContrast, kVcpIndexRedGain,
                                       kVcpIndexGreenGain,  kVcpIndexBlueGain, kVcpIndexRedBias,
@@ -176,9 +178,31 @@ bool CVesaMonitorBase::ReadControlGroup1AndColorimetry() {
   return group1Read_;
 }
 
+// A bus may deliver the reply before again, which passes for this one
+// where it was about the same code, and a monitor answers a read that
+// follows a write with the old value often enough: a read of the code read
+// last, or one the monitor took a write of since (or, for the preset, a
+// gain) that does not answer the value taken, is sent again until two
+// replies agree.
+int16_t CVesaMonitorBase::ReadVcp(int code, int16_t* maximum, int16_t* value, int16_t* resultCode) {
+  CMonitorController* route = connection_.controller;
+  int16_t status = route->GetVcp(connection_, code, maximum, value, resultCode);
+  bool agreed = status == kControllerOk && code != lastCodeRead_ && shown_.Settled(code, *value);
+  for (int read = 1; !agreed && status == kControllerOk && read < kAgreeingReads; ++read) {
+    const int16_t before[3] = {*maximum, *value, *resultCode};
+    status = route->GetVcp(connection_, code, maximum, value, resultCode);
+    agreed = status == kControllerOk && before[0] == *maximum && before[1] == *value && before[2] == *resultCode;
+  }
+  if (status != kControllerOk) return status;
+  if (!agreed) return kControllerFailed;
+  lastCodeRead_ = code;
+  if (*resultCode == 0) shown_.Read(code, *value);
+  return kControllerOk;
+}
+
 bool CVesaMonitorBase::GetVcpValue(int code, int16_t* value, int16_t* maximum) {
   int16_t resultCode = 1;
-  const int16_t status = connection_.controller->GetVcp(connection_, code, maximum, value, &resultCode);
+  const int16_t status = ReadVcp(code, maximum, value, &resultCode);
   // A failed call counts as failed whatever result code it left.
   if (status == kControllerOk && resultCode == 0) return true;
   *value = 0;
@@ -187,7 +211,9 @@ bool CVesaMonitorBase::GetVcpValue(int code, int16_t* value, int16_t* maximum) {
 }
 
 bool CVesaMonitorBase::SetVcpValue(int code, int16_t value) {
-  return connection_.controller->SetVcp(connection_, code, value) == kControllerOk;
+  if (connection_.controller->SetVcp(connection_, code, value) != kControllerOk) return false;
+  shown_.Taken(code, value, code == kVcpColorPresetCode && SelectsColorPreset(value));
+  return true;
 }
 
 bool CVesaMonitorBase::SetControlByIndex(int index, int16_t value) {
@@ -225,7 +251,7 @@ bool CVesaMonitorBase::GetPhotometryControl(int index, int16_t* value) {
   if (!InTable(index)) return false;
   VcpControl& control = record_->controls[index];
   int16_t maximum = 0, resultCode = 1;
-  const int16_t status = connection_.controller->GetVcp(connection_, GetVcpCode(index), &maximum, value, &resultCode);
+  const int16_t status = ReadVcp(GetVcpCode(index), &maximum, value, &resultCode);
   if (status != kControllerOk || resultCode != 0) {
     *value = 0;
     // The monitor saying it lacks the code ends the control; silence

@@ -14,6 +14,7 @@
 #include "monitorcontrol/ddc/mccs_capabilities.h"
 #include "monitorcontrol/ddc/monitor_controller.h"
 #include "monitorcontrol/ddc/monitor_data.h"
+#include "monitorcontrol/ddc/shown_vcp.h"
 
 class CPresetList;
 class CDisplayAdapter;
@@ -120,7 +121,10 @@ class CVesaMonitorBase {
   // A value below 0, below the control's minimum or above its maximum is
   // refused without being sent.  A read the monitor answers with "no such
   // code" clears the control's presence; a read it does not answer leaves
-  // the control known.
+  // the control known.  A read whose reply may be one delivered before (a
+  // read of the same code came last) or the old value (the monitor took a
+  // write since that may have moved it, and the reply is not the value
+  // taken) is read again until two replies agree, and fails where none do.
   virtual bool SetPhotometryControl(int index, int16_t value);
   virtual bool GetPhotometryControl(int index, int16_t* value);
   bool ControlValueAllowed(int index, int16_t value) const;
@@ -128,6 +132,10 @@ class CVesaMonitorBase {
   virtual bool GetControlByIndex(int index, int16_t* value);
   virtual bool GetVcpValue(int code, int16_t* value, int16_t* maximum);
   virtual bool SetVcpValue(int code, int16_t value);
+  // What the monitor shows of a VCP code as far as its route knows it: as
+  // it answered when last read, or as it took since (CShownVcp); false
+  // where that is not known.
+  bool ShownValue(int code, int16_t* value) const { return shown_.Value(code, value); }
   // Sends the record's values of the present photometry controls; false
   // when one was refused or not taken.
   virtual bool RestorePhotometry();
@@ -217,7 +225,8 @@ class CVesaMonitorBase {
   virtual int WriteMonitorDsdb();
   const char* DsdbName() const { return dsdbName_; }
 
-  // Preparation for a calibration.
+  // Preparation for a calibration.  What the monitor showed before is
+  // forgotten: its user may have set it in its menu since.
   virtual bool PrepareFromDsdb(CPresetList* presets);
   // Tests the colour presets and answers the first whose controls can be
   // written (-1: none, and over USB, which selects no preset but the
@@ -242,6 +251,7 @@ class CVesaMonitorBase {
 
  private:
   void SendPrologue();
+  int16_t ReadVcp(int code, int16_t* maximum, int16_t* value, int16_t* resultCode);
   bool ReadCapabilitiesOnce(int16_t* status);
   void TakeTechnologyFromCapabilities();
   void SetColorimetryFromEdid();
@@ -306,6 +316,8 @@ class CVesaMonitorBase {
   double defaultWhitePoint_ = 80;
   int16_t bitsPerPixel_ = 0;
   int prologueType_ = 0;
+  CShownVcp shown_;
+  int lastCodeRead_ = -1;
 };
 
 // The null controller every monitor starts with; never deleted.

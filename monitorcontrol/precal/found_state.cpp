@@ -26,23 +26,25 @@ std::vector<int> ControlsTheRunSets(CCalibrationProcess* p) {
   return indexes;
 }
 
-// Reads of a colour preset just written, as many as a DDC/CI host sends a
-// request: a reply that is not the preset written may be the one before
-// the write come again (a stale reply).
-constexpr int kPresetReadBacks = 3;
-
 // The colour preset the monitor reports; -1 when it does not answer.
 int16_t ReadPreset(CVesaMonitorBase* monitor) {
   int16_t preset = 0, maximum = 0;
   return monitor->GetVcpValue(kVcpColorPresetCode, &preset, &maximum) ? preset : -1;
 }
 
-// The colour preset the monitor reports once the one given was written;
-// read again while it reports another.
-int16_t ReadPresetBack(CVesaMonitorBase* monitor, int16_t written) {
+// The colour preset the monitor shows: as it reports it, else as its route
+// knows it (the one it last reported, or took since, where no gain it took
+// since may have moved it); -1 where that is not known.
+int16_t ShownPreset(CVesaMonitorBase* monitor) {
   int16_t preset = ReadPreset(monitor);
-  for (int read = 1; read < kPresetReadBacks && preset >= 0 && preset != written; ++read) preset = ReadPreset(monitor);
+  if (preset < 0 && !monitor->ShownValue(kVcpColorPresetCode, &preset)) preset = -1;
   return preset;
+}
+
+// The value a control shows: as the monitor reports it, else as its route
+// knows it; false where that is not known.
+bool ShownControl(CVesaMonitorBase* monitor, int index, int16_t* value) {
+  return monitor->GetPhotometryControl(index, value) || monitor->ShownValue(GetVcpCode(index), value);
 }
 
 void TakeTable(CVesaMonitorBase* monitor, FoundMonitorState* found) {
@@ -50,8 +52,14 @@ void TakeTable(CVesaMonitorBase* monitor, FoundMonitorState* found) {
   found->curvesValid = data->HasValidCurves();
   for (int c = 0; c < 3; ++c) std::copy(data->Curve(c), data->Curve(c) + kLutCurvePoints, found->curves[c]);
   found->tableRead = monitor->ReadLutFromMonitor(&found->table);
-  // A table that cannot be read may be another than the route last knew.
-  if (!found->tableRead) monitor->ForgetLut();
+}
+
+// Whether a monitor whose table could not be read still answers: a
+// control found, or else the preset, is read again.
+bool StillAnswers(CVesaMonitorBase* monitor, const FoundMonitorState& found) {
+  int16_t value = 0;
+  if (!found.controls.empty()) return monitor->GetPhotometryControl(found.controls.front().index, &value);
+  return found.preset >= 0 && ReadPreset(monitor) >= 0;
 }
 
 void CopyTable(const FoundMonitorState& from, FoundMonitorState* to) {
@@ -91,7 +99,9 @@ void TakeTableLeft(CVesaMonitorBase* monitor, GivenBackState* given) {
 
 // The table found back in the monitor where a run loaded its own: as read
 // from the monitor, else the curves the suite held of it, else the
-// identity.
+// identity.  A table the monitor did not take back is back all the same
+// where the one it shows (read, else as its route knows it) is the one
+// read at the run's start: the run loaded the same again.
 void GiveTableBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, GivenBackState* given) {
   PutCurvesBack(monitor->Data(), found);
   given->tableKnown = found.tableRead || found.curvesValid;
@@ -103,7 +113,9 @@ void GiveTableBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, Gi
     given->tableSetBack = monitor->LoadLutIntoMonitor();
   else
     given->identityLoaded = LoadIdentityTable(monitor);
-  if (!given->tableSetBack) TakeTableLeft(monitor, given);
+  if (given->tableSetBack) return;
+  TakeTableLeft(monitor, given);
+  given->tableSetBack = found.tableRead && given->tableLeftKnown && monitor->LutsAlike(given->tableLeft, found.table);
 }
 
 // Where the monitor's DSDB file lies; false when its path cannot be made.
@@ -137,54 +149,73 @@ void SetFoundValue(const FoundControl& control, FoundMonitorState* found) {
   found->controls.push_back(control);
 }
 
-// What the monitor shows of what the last give-back left: all of it (the
-// colour preset it left the monitor in, and every control at the value it
-// then had, the ones the monitor refused included); another value in any
-// of them; or no other value in those it answers, and no answer for some
-// (a monitor still silent).  A user who has since chosen another preset
-// or set a control in the monitor's menu has made the monitor's state
-// their own, and so has, for all the library can tell, one whose monitor
-// was left in a preset not known; a monitor that does not answer tells
-// nothing of its user.
-enum class SinceGivenBack { kAsLeft, kChanged, kUnread };
-
-SinceGivenBack Since(const GivenBackState& given, const FoundMonitorState& fresh) {
-  bool unread = false;
-  if (given.presetBefore >= 0) {
-    if (given.presetAfter < 0 || (fresh.preset >= 0 && fresh.preset != given.presetAfter))
-      return SinceGivenBack::kChanged;
-    unread = fresh.preset < 0;
+// The value of the control at the index in a list; false where it holds
+// none.
+bool ValueIn(const std::vector<FoundControl>& controls, int index, int16_t* value) {
+  for (const FoundControl& control : controls) {
+    if (control.index != index) continue;
+    *value = control.value;
+    return true;
   }
-  for (const FoundControl& control : given.left) {
-    int16_t value = 0;
-    if (!FoundValue(fresh, control.index, &value))
-      unread = true;
-    else if (value != control.value)
-      return SinceGivenBack::kChanged;
-  }
-  return unread ? SinceGivenBack::kUnread : SinceGivenBack::kAsLeft;
+  return false;
 }
 
-// Sets back the controls the run changed (the value the monitor last
-// took is not the one found); one the run left as found is back as it is.
-// After the run's end each is read first where it answers: one its user
-// set in the monitor's menu while the run was held (neither the run's
-// value nor the one found) is theirs, kept.
-void GiveControlsBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, bool afterEnd,
-                      GivenBackState* given) {
-  for (const FoundControl& control : found.controls) {
-    const int16_t runs = monitor->Controls()[control.index].sControlValue;
-    int16_t last = runs;
-    if (afterEnd && !monitor->GetPhotometryControl(control.index, &last)) last = runs;
-    if (last != runs && last != control.value) {
-      given->usersOwn.push_back({control.index, last});
-      given->left.push_back({control.index, last});
-      continue;
-    }
-    const bool back = last == control.value || monitor->SetPhotometryControl(control.index, control.value);
-    (back ? given->setBack : given->refused).push_back(control);
-    given->left.push_back({control.index, back ? control.value : last});
+// What the last give-back meant to leave of a control: the value its user
+// set while the run was held, else the one found.
+int16_t MeantValue(const GivenBackState& given, const FoundControl& found) {
+  int16_t value = found.value;
+  ValueIn(given.usersOwn, found.index, &value);
+  return value;
+}
+
+// Whether a control still shows what the last give-back left, for all the
+// library can tell: it shows the value left, or does not answer (a monitor
+// still silent tells nothing of its user).  Another value is one its user
+// set in the monitor's menu since.
+bool ControlAsLeft(const GivenBackState& given, const FoundMonitorState& fresh, int index) {
+  int16_t now = 0, left = 0;
+  if (!FoundValue(fresh, index, &now)) return true;
+  return LeftValue(given, index, &left) && now == left;
+}
+
+// Whether the colour preset is still the one the last give-back left, as
+// a control is.  Where that give-back could not tell the preset it left (a
+// gain written in a factory preset leaves it for one of the user's), a
+// user's preset is taken as the one left, a factory preset as one its
+// user chose.
+bool PresetAsLeft(const GivenBackState& given, const FoundMonitorState& fresh) {
+  if (fresh.preset < 0) return true;
+  return given.presetAfter >= 0 ? fresh.preset == given.presetAfter : IsUserColorPreset(fresh.preset);
+}
+
+// Sets a control back where it does not show the value found: the one the
+// monitor shows and the one the run left on it are read, else taken as its
+// route knows them.  After the run's end a value read that is neither the
+// run's nor the one found is one its user set in the monitor's menu while
+// the run was held: theirs, kept.  A control is back where it is known to
+// show the value found; it counts as set back only where the run had
+// changed it, or the give-back wrote it.
+void GiveControlBack(CVesaMonitorBase* monitor, const FoundControl& found, bool afterEnd, GivenBackState* given) {
+  int16_t runs = 0, now = 0;
+  const bool runsKnown = monitor->ShownValue(GetVcpCode(found.index), &runs);
+  const bool answered = monitor->GetPhotometryControl(found.index, &now);
+  if (afterEnd && answered && runsKnown && now != runs && now != found.value) {
+    given->usersOwn.push_back({found.index, now});
+    given->left.push_back({found.index, now});
+    return;
   }
+  bool known = answered || monitor->ShownValue(GetVcpCode(found.index), &now);
+  bool written = false;
+  if (!known || now != found.value) {
+    written = monitor->SetPhotometryControl(found.index, found.value);
+    if (written) known = ShownControl(monitor, found.index, &now);
+  }
+  const bool back = known && now == found.value;
+  if (!back)
+    given->refused.push_back(found);
+  else if (written || (runsKnown && runs != found.value))
+    given->setBack.push_back(found);
+  if (known) given->left.push_back({found.index, now});
 }
 
 // The colour preset its user chose in the monitor's menu while the run
@@ -198,56 +229,51 @@ int16_t PresetChosenSince(CVesaMonitorBase* monitor, const FoundMonitorState& fo
 }
 
 // Puts the monitor into the colour preset wanted (the one found, or the
-// one its user chose while the run was held) where it is in another.  The
-// preset it is left in is read; where it cannot be, it is the one written
-// where the route selects it, else the one the run worked in (a preset
-// written that the route does not select: not known).
+// one its user chose while the run was held) where it does not show it.
+// The preset it is left in is the one it shows then (-1: not known).
 void GivePresetBack(CVesaMonitorBase* monitor, const FoundMonitorState& found, int16_t chosen,
                     GivenBackState* given) {
   given->presetBefore = found.preset;
   given->presetChosen = chosen;
   const int16_t wanted = PresetWanted(*given);
   if (wanted < 0) return;
-  const int16_t now = ReadPreset(monitor);
-  const bool sent = now != wanted && monitor->SetVcpValue(kVcpColorPresetCode, wanted);
-  given->presetAfter = sent ? ReadPresetBack(monitor, wanted) : now;
-  if (given->presetAfter >= 0) return;
-  if (sent)
-    given->presetAfter = monitor->SelectsColorPreset(wanted) ? wanted : -1;
-  else
-    given->presetAfter = found.presetShown;
+  given->presetAfter = ShownPreset(monitor);
+  if (given->presetAfter != wanted && monitor->SetVcpValue(kVcpColorPresetCode, wanted))
+    given->presetAfter = ShownPreset(monitor);
 }
 
 // Whether the monitor is known to still show the table the last give-back
-// left it with: both read, and alike.  A table its user has set since (a
-// reset, or one loaded by another program) is theirs, and so is one that
-// cannot be read now: nothing is written over it.  Where that give-back
-// left the identity (loaded in place of a table unknown, or by the run's
+// left it with: both read, and alike, or the monitor had fallen silent
+// when its table was to be read (it tells nothing of its user).  A table
+// its user has set since (a reset, or one loaded by another program) is
+// theirs, and so is one that cannot be read now while the rest of the
+// monitor answers: nothing is written over it.  Where that give-back left
+// the identity (loaded in place of a table unknown, or by the run's
 // start), a reset of the monitor's table shows the same: it is taken as
 // its user's.
 bool TableStillAsLeft(CVesaMonitorBase* monitor, const GivenBackState& given, const FoundMonitorState& fresh) {
-  return given.tableLeftKnown && fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table) &&
-         !monitor->LutIsIdentity(given.tableLeft);
+  if (!given.tableLeftKnown || monitor->LutIsIdentity(given.tableLeft)) return false;
+  return fresh.silentAtTable || (fresh.tableRead && monitor->LutsAlike(given.tableLeft, fresh.table));
 }
 
 // What the last give-back could not set back is given back as it was
-// found before it while the monitor still shows what that give-back left:
-// the controls the monitor refused and the colour preset, and the table.
-// Where the monitor does not answer, what that give-back meant to leave
-// stays found, every control and the preset, and the preset it left is
-// the one shown.
+// found before it, each control while the monitor still shows the value
+// that give-back left it at, and the colour preset likewise, unless its
+// user set a gain of their own since (the gains are the user's preset's):
+// a control set or a preset chosen in the monitor's menu since is the
+// state found.  Where the monitor does not answer, what that give-back
+// meant to leave stays found.  The table is given back while the monitor
+// still shows the one that give-back left (TableStillAsLeft).
 void CarryNotGivenBack(CVesaMonitorBase* monitor, const FoundMonitorState& earlier, const GivenBackState& given,
                        FoundMonitorState* fresh) {
-  const SinceGivenBack since = Since(given, *fresh);
-  if (since == SinceGivenBack::kAsLeft) {
-    for (const FoundControl& control : given.refused) SetFoundValue(control, fresh);
-    if (NotGivenBack(given) & kNotBackPreset) fresh->preset = PresetWanted(given);
-  } else if (since == SinceGivenBack::kUnread) {
-    for (const FoundControl& control : earlier.controls) SetFoundValue(control, fresh);
-    for (const FoundControl& control : given.usersOwn) SetFoundValue(control, fresh);
-    fresh->preset = PresetWanted(given);
-    fresh->presetShown = given.presetAfter;
+  bool ownGain = false;
+  for (const FoundControl& control : earlier.controls) {
+    if (ControlAsLeft(given, *fresh, control.index))
+      SetFoundValue({control.index, MeantValue(given, control)}, fresh);
+    else
+      ownGain = ownGain || IsGainCode(GetVcpCode(control.index));
   }
+  if (PresetWanted(given) >= 0 && !ownGain && PresetAsLeft(given, *fresh)) fresh->preset = PresetWanted(given);
   if (!(NotGivenBack(given) & kNotBackTable) || !TableStillAsLeft(monitor, given, *fresh)) return;
   CopyTable(earlier, fresh);
   fresh->tableChanged = true;
@@ -278,14 +304,20 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
   }
   if (monitor->IsRunningDigitally()) found.preset = ReadPreset(monitor);
   TakeTable(monitor, &found);
+  // A table that cannot be read while the monitor answers may be another
+  // than the route last knew (another program may have loaded it); a
+  // monitor fallen silent tells nothing of it.
+  if (!found.tableRead && monitor->CanLoadLut()) {
+    found.silentAtTable = !StillAnswers(monitor, found);
+    if (!found.silentAtTable) monitor->ForgetLut();
+  }
   if (p->Record()) found.record = std::make_shared<const DsdbRecord>(*p->Record());
   return found;
 }
 
 void TakePresetShown(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
-  const int16_t shown = monitor && p->found.preset >= 0 ? ReadPreset(monitor) : -1;
-  if (shown >= 0 || p->found.preset < 0) p->found.presetShown = shown;
+  p->found.presetShown = monitor && p->found.preset >= 0 ? ShownPreset(monitor) : -1;
 }
 
 void TakeFoundStateForRun(CCalibrationProcess* p) {
@@ -304,7 +336,7 @@ GivenBackState ForeseenGiveBack(CCalibrationProcess* p) {
   if (!monitor) return given;
   given.afterEnd = true;
   given.presetBefore = given.presetAfter = found.preset;
-  if (found.preset >= 0 && !monitor->SelectsColorPreset(found.preset)) given.presetAfter = ReadPreset(monitor);
+  if (found.preset >= 0 && !monitor->SelectsColorPreset(found.preset)) given.presetAfter = ShownPreset(monitor);
   given.tableChanged = found.tableChanged && monitor->CanLoadLut();
   given.tableKnown = given.tableSetBack = found.tableRead || found.curvesValid;
   given.identityLoaded = !given.tableKnown;
@@ -328,7 +360,7 @@ GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorStat
   ColorDebugTrace(afterEnd ? "\nThe run is left: the monitor gets back the controls it had before the run\n"
                            : "\nThe run stopped: the monitor gets back the controls it had before the run\n");
   const int16_t chosen = afterEnd ? PresetChosenSince(monitor, found) : -1;
-  GiveControlsBack(monitor, found, afterEnd, &given);
+  for (const FoundControl& control : found.controls) GiveControlBack(monitor, control, afterEnd, &given);
   GivePresetBack(monitor, found, chosen, &given);
   GiveTableBack(monitor, found, &given);
   if (found.dsdbTaken) PutRecordBack(p, found);
@@ -336,10 +368,7 @@ GivenBackState GiveFoundStateBack(CCalibrationProcess* p, const FoundMonitorStat
 }
 
 bool FoundValue(const FoundMonitorState& found, int index, int16_t* value) {
-  for (const FoundControl& control : found.controls) {
-    if (control.index != index) continue;
-    *value = control.value;
-    return true;
-  }
-  return false;
+  return ValueIn(found.controls, index, value);
 }
+
+bool LeftValue(const GivenBackState& given, int index, int16_t* value) { return ValueIn(given.left, index, value); }

@@ -50,6 +50,27 @@ void WriteControls(FILE* f, CVesaMonitorBase* monitor, const char* heading) {
   }
 }
 
+// The controls as a give-back left them: each with the value the monitor
+// shows as far as it is known (read after the give-back, else as the
+// route knows it), never the record's.
+void WriteControlsLeft(FILE* f, CVesaMonitorBase* monitor, const GivenBackState& given) {
+  if (!monitor || !monitor->IsRunningDigitally()) {
+    std::fputs("\n\nNon-Digital monitor\n", f);
+    return;
+  }
+  std::fputs("\n\nDigital Monitor Controls (Set Back):\n", f);
+  const VcpControl* table = monitor->Controls();
+  for (const ControlLine& line : kControlLines) {
+    const VcpControl& c = table[line.index];
+    if (!c.present) continue;
+    int16_t value = 0;
+    if (LeftValue(given, line.index, &value) || monitor->ShownValue(GetVcpCode(line.index), &value))
+      std::fprintf(f, "%s: %d/%d\n", line.name, value, c.maximum);
+    else
+      std::fprintf(f, "%s: not known\n", line.name);
+  }
+}
+
 void WriteTargets(FILE* f, const CalibrationParametersRecord& t) {
   std::fputs("Calibration Parameters:\n", f);
   std::fprintf(f, "   Preset Name:%s\n", t.presetName);
@@ -229,7 +250,7 @@ void WriteCalibrationReportStopped(CCalibrationProcess* process, const GivenBack
   FILE* f = std::fopen(path.c_str(), "a");
   if (!f) return;
   WriteGivenBack(f, process, given);
-  WriteControls(f, process->Monitor(), "Digital Monitor Controls (Set Back):\n");
+  WriteControlsLeft(f, process->Monitor(), given);
   std::fclose(f);
 }
 

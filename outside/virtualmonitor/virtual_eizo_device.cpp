@@ -68,11 +68,18 @@ void Field8(uint8_t* out, const std::string& text) {
 
 }  // namespace
 
+bool VirtualEizoDevice::Answers() {
+  ++calls_;
+  return silentFromCall_ < 0 || calls_ <= silentFromCall_;
+}
+
+void VirtualEizoDevice::SetSilent(int after) { silentFromCall_ = after < 0 ? -1 : calls_ + after; }
+
 int VirtualEizoDevice::GetFixData(void* handle, int item, int* minimum, int* maximum, char* flag) {
   int top = 0, current = 0;
   const int code = CodeOfItem(item);
   *flag = 0;
-  if (!Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) {
+  if (!Answers() || !Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) {
     *flag = 1;
     return 0;
   }
@@ -84,20 +91,20 @@ int VirtualEizoDevice::GetFixData(void* handle, int item, int* minimum, int* max
 int VirtualEizoDevice::GetData(void* handle, int item, int* value) {
   int top = 0, current = 0;
   const int code = CodeOfItem(item);
-  if (!Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) return 0;
+  if (!Answers() || !Mine(handle) || code == 0 || !monitor_->GetVcp(code, &top, &current)) return 0;
   *value = code == 0x14 ? PresetItemValue(current) : current;
   return 1;
 }
 
 int VirtualEizoDevice::SetData(void* handle, int item, int value) {
   const int code = CodeOfItem(item);
-  if (!Mine(handle) || code == 0) return 0;
+  if (!Answers() || !Mine(handle) || code == 0) return 0;
   if (code == 0x14) return value == kUserPresetItemValue && monitor_->SetVcp(code, kVirtualPresetUser);
   return monitor_->SetVcp(code, value) ? 1 : 0;
 }
 
 int VirtualEizoDevice::GetArrayData(void* handle, int item, uint8_t* buffer) {
-  if (!Mine(handle)) return 0;
+  if (!Answers() || !Mine(handle)) return 0;
   if (TableChannel(item) >= 0) return tableReadsRefused_ ? 0 : ReadTable(item, buffer);
   if (item != 38) return 0;
   std::memset(buffer, 0, 20);
@@ -119,7 +126,7 @@ int VirtualEizoDevice::ReadTable(int item, uint8_t* buffer) const {
 }
 
 int VirtualEizoDevice::SetArrayData(void* handle, int item, const int16_t* words) {
-  if (!Mine(handle) || TableChannel(item) < 0 || tableWritesLeft_ == 0) return 0;
+  if (!Answers() || !Mine(handle) || TableChannel(item) < 0 || tableWritesLeft_ == 0) return 0;
   if (tableWritesLeft_ > 0) --tableWritesLeft_;
   ++tableWritesTaken_;
   WriteTable(item, words);

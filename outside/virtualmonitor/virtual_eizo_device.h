@@ -32,12 +32,19 @@ class VirtualEizoDevice {
   void SetTableFault(bool refuseReads, int writesTaken);
   // How many table writes the monitor has taken.
   int TableWritesTaken() const { return tableWritesTaken_; }
+  // The item calls made so far (ranges, values and tables, read or
+  // written), and from the call after the next `after` calls on, none
+  // succeeds: the monitor is silent (after < 0: it answers).
+  int Calls() const { return calls_; }
+  void SetSilent(int after);
 
   // Bits of the tables' entries.
   static constexpr int kLutDepth = 10;
 
  private:
   bool Mine(void* handle) const { return handle == this; }
+  // Counts the call; false where the monitor is silent for it.
+  bool Answers();
   int ReadTable(int item, uint8_t* buffer) const;
   void WriteTable(int item, const int16_t* words);
 
@@ -45,6 +52,8 @@ class VirtualEizoDevice {
   bool tableReadsRefused_ = false;
   int tableWritesLeft_ = -1;
   int tableWritesTaken_ = 0;
+  int calls_ = 0;
+  int silentFromCall_ = -1;
 };
 
 // Whether the monitor's USB cable is plugged in for the programs that

@@ -287,6 +287,14 @@ bool KeptTable(const std::string& text, double (*lut)[256]) {
 }  // namespace
 
 double KeptTablesDifference(const std::string& a, const std::string& b) {
+  // Records whose tables are written alike (after the header and the
+  // controls' line) hold the same table.
+  const std::string header = "vmonitor-settings 1\n";
+  const size_t tableOfA = a.find('\n', header.size()), tableOfB = b.find('\n', header.size());
+  if (a.compare(0, header.size(), header) == 0 && b.compare(0, header.size(), header) == 0 &&
+      tableOfA != std::string::npos && tableOfB != std::string::npos &&
+      a.compare(tableOfA, std::string::npos, b, tableOfB, std::string::npos) == 0)
+    return 0;
   double first[3][256], second[3][256];
   if (!KeptTable(a, first) || !KeptTable(b, second)) return 2;
   double largest = 0;

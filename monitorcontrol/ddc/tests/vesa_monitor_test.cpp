@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,89 @@ TEST_F(VesaMonitorTest, ValuesOutsideAControlsRangeAreNeverSent) {
   EXPECT_EQ(brightness, Current(0x10));
   EXPECT_TRUE(vesa.SetPhotometryControl(kVcpIndexBrightness, 100));
   EXPECT_EQ(100, Current(0x10));
+}
+
+// What the monitor shows is known by reading it.  A reply that may be the
+// one delivered before (a read of the code read last: its user may have
+// set it in the monitor's menu since) or the old value (the preset after a
+// gain was written, a control after it was written and answered with
+// another value) is read again until two replies agree, so one stale reply
+// never stands; a reply with no such doubt is read once.  Where the
+// monitor falls silent, what it last answered or took stands, and a gain
+// written in a factory preset moves the preset to the user's preset it was
+// last seen in (none seen: not known).
+TEST_F(VesaMonitorTest, AStaleReplyNeverStandsForWhatTheMonitorShows) {
+  MarkGroup1Present();
+  const auto requests = [this](int code) {
+    int count = 0;
+    for (const VirtualI2cCall& call : bus.Calls())
+      count += call.bytes.size() == 4 && call.bytes[2] == 0x01 && call.bytes[3] == code;
+    return count;
+  };
+  const auto readOnce = [this](int code, int stale) {
+    if (stale) bus.SetFault(VirtualDdcFault::kStaleReply, 1);
+    int16_t value = -1, maximum = 0;
+    EXPECT_TRUE(vesa.GetVcpValue(code, &value, &maximum)) << code;
+    bus.ClearFault();
+    return value;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    int code, stale, shows, requests;
+  };
+  const Case cases[] = {
+      {"the preset after a gain written, a stale reply",
+       [&] {
+         monitor.SetVcp(0x14, kVirtualPreset6500);
+         readOnce(0x14, 0);
+         vesa.SetVcpValue(0x16, 200);
+       },
+       0x14, 1, kVirtualPresetUser, 3},
+      {"a control its user set in the menu since it was read, a stale reply",
+       [&] {
+         readOnce(0x10, 0);
+         monitor.SetVcp(0x10, 33);
+       },
+       0x10, 1, 33, 3},
+      {"a control after it was written, a stale reply",
+       [&] {
+         readOnce(0x12, 0);
+         vesa.SetVcpValue(0x12, 40);
+       },
+       0x12, 1, 40, 3},
+      {"a control after it was written, answered with the value written",
+       [&] {
+         readOnce(0x10, 0);
+         vesa.SetVcpValue(0x12, 41);
+       },
+       0x12, 0, 41, 1},
+      {"a control read after another", [&] { readOnce(0x10, 0); }, 0x18, 0, 255, 1}};
+  for (const Case& c : cases) {
+    c.before();
+    bus.ClearCalls();
+    EXPECT_EQ(c.shows, readOnce(c.code, c.stale)) << c.what;
+    EXPECT_EQ(c.requests, requests(c.code)) << c.what;
+  }
+  // The monitor falls silent: what it last answered or took stands.
+  int16_t shown = 0;
+  readOnce(0x14, 0);
+  vesa.SetVcpValue(0x14, kVirtualPreset6500);
+  vesa.SetVcpValue(0x16, 210);
+  bus.SetFault(VirtualDdcFault::kSilent);
+  EXPECT_FALSE(vesa.GetPhotometryControl(kVcpIndexRedGain, &shown));
+  ASSERT_TRUE(vesa.ShownValue(0x16, &shown));
+  EXPECT_EQ(210, shown);
+  ASSERT_TRUE(vesa.ShownValue(0x14, &shown)) << "the user's preset it was last seen in";
+  EXPECT_EQ(kVirtualPresetUser, shown);
+  CVesaMonitorBase unseen;
+  unseen.SetController(new CDirectDdcController(&unseen));
+  unseen.Connection().port = bus.MonitorPort();
+  bus.ClearFault();
+  unseen.SetVcpValue(0x14, kVirtualPreset6500);
+  unseen.SetVcpValue(0x16, 220);
+  EXPECT_FALSE(unseen.ShownValue(0x14, &shown)) << "no user's preset seen";
+  EXPECT_EQ(kVirtualPresetUser, Current(0x14));
 }
 
 // A monitor that stopped answering keeps its controls known, so that once
