@@ -300,11 +300,14 @@ class DisplayRoad {
   }
   // Near the measuring's end, Control+Q typed on the screen's keyboard to
   // whichever window has it and its question answered No with Return in the
-  // box, round after round while the measuring windows show (the page
-  // measures between the rounds, not under a box): so the measuring ends
-  // just after a box closed, or while the keys or a box are on their way
-  // (a question then comes over the page), until the done page shows; then
-  // the keyboard must come back to it (Save).
+  // box, round after round while the measuring windows show: so the
+  // measuring ends just after a box closed, or while the keys or a box are
+  // on their way (a question then comes over the page), until the done page
+  // shows; then the keyboard must come back to it (Save).  The page reads a
+  // patch only when no box came in front while it showed it, so each round
+  // waits until the measuring has read on since the last began (its
+  // indicator grew, or its windows went): rounds quicker than a patch would
+  // have it show the same patch again and again without end.
   bool QuitRefusedUntilTheEnd(DWORD process) {
     using vxpilot_driver::IsDonePage;
     if (!d_.WaitFor([&] { return ProgressShown(process) >= 0.95 || IsDonePage(d_.Page()); }, options_.timeoutSeconds,
@@ -313,6 +316,7 @@ class DisplayRoad {
     d_.LeaveBoxesToRoad([](const std::string& text) { return text.find(kQuitAnyway) != std::string::npos; });
     int refused = 0;
     for (HWND box = nullptr;; ++refused) {
+      const double before = ProgressShown(process);
       if (!OverScreenGone() && !d_.TypeKeys(nullptr, {VK_CONTROL, 'Q'}, "Control+Q near the measuring's end"))
         return false;
       if (!d_.WaitFor([&] { return (box = d_.BoxLeftToRoad()) || IsDonePage(d_.Page()); }, options_.timeoutSeconds,
@@ -320,7 +324,10 @@ class DisplayRoad {
         return false;
       if (!box) break;
       if (!d_.TypeKeys(box, {VK_RETURN}, "Return in the question near the measuring's end") ||
-          !d_.WaitFor([&] { return !IsWindow(box); }, 60, "the question closed by Return (No)"))
+          !d_.WaitFor([&] { return !IsWindow(box); }, 60, "the question closed by Return (No)") ||
+          !d_.WaitFor([&] { return ProgressShown(process) > before || OverScreenGone() || IsDonePage(d_.Page()); },
+                      options_.timeoutSeconds, "the measuring to read on after the question closed",
+                      vxpilot_driver::kLongWaitPoll))
         return false;
     }
     d_.Log("quitting refused " + std::to_string(refused) + " times near the measuring's end");
