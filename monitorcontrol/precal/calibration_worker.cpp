@@ -228,6 +228,12 @@ bool StartUp(CCalibrationProcess* p, bool* monitorOpened) {
   p->SetOperationState(kOperationBusy);
   p->contrastClippedAt = -1;
   TakeFoundStateForRun(p);
+  // A run changes nothing it could not give back: one that could not read
+  // all it would change ends as one the monitor did not answer.
+  if (!FoundWhole(p)) {
+    p->StopAsRefusedByMonitor();
+    return false;
+  }
   SetStartingControls(p);
   TakePresetShown(p);
   // The ramp's reset loads the identity into a monitor whose table the

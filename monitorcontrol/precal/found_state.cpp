@@ -315,6 +315,16 @@ FoundMonitorState TakeFoundState(CCalibrationProcess* p) {
   return found;
 }
 
+bool FoundWhole(CCalibrationProcess* p) {
+  CVesaMonitorBase* monitor = p->Monitor();
+  if (!monitor) return true;
+  for (int index : ControlsTheRunSets(p)) {
+    int16_t value = 0;
+    if (!FoundValue(p->found, index, &value)) return false;
+  }
+  return !monitor->IsRunningDigitally() || p->found.preset >= 0;
+}
+
 void TakePresetShown(CCalibrationProcess* p) {
   CVesaMonitorBase* monitor = p->Monitor();
   p->found.presetShown = monitor && p->found.preset >= 0 ? ShownPreset(monitor) : -1;

@@ -115,6 +115,10 @@ void TakePresetShown(CCalibrationProcess* p);
 // had fallen silent when its table was to be read), for this run to give
 // back and tell again.
 void TakeFoundStateForRun(CCalibrationProcess* p);
+// Whether the state found holds every control the run sets and, where the
+// monitor runs digitally, its colour preset: what the monitor did not tell
+// as the run started (it fell silent a moment) could not be given back.
+bool FoundWhole(CCalibrationProcess* p);
 // What giving the run held back will not set back, as far as it is known
 // before: the colour preset, where the monitor has left the one found for
 // one its route cannot put it back into, and the table, where the run

@@ -538,4 +538,39 @@ TEST_F(GiveBackRunTest, WhatTheUserLastSetIsKeptAfterEveryFault) {
               misbehavedOver[1], rowsOver[1]);
 }
 
+// A monitor that falls silent a moment (a few calls) at each call of a
+// run up to its first patch, as it reads what it will change, sets its
+// starting controls and reads the preset it works in, then answers again:
+// the run, left where it ended well, leaves the monitor as found, or tells
+// exactly what differs; the next run, left too, leaves it as found.
+TEST_F(GiveBackRunTest, AMomentsSilenceAsARunStartsLosesNothing) {
+  Bench bench("office");
+  ASSERT_TRUE(bench.Ok());
+  for (const SequenceStart& start : {SequenceStart{false, kVirtualPreset6500, false},
+                                     SequenceStart{false, kVirtualPresetUser, true}}) {
+    VirtualMonitor* monitor = Begin(&bench, start);
+    ASSERT_NE(monitor, nullptr);
+    const int firstPatch = MeasureRun(&bench, monitor, start, "a moment's silence").callsAtFirstPatch;
+    for (const int calls : {3, 10})
+      for (int at = 0; at <= firstPatch; ++at) {
+        const std::string label = "in preset " + std::to_string(start.preset) + ", silent " + std::to_string(calls) +
+                                  " calls from call " + std::to_string(at);
+        monitor = Begin(&bench, start);
+        ASSERT_NE(monitor, nullptr) << label;
+        const Seen found = bench.Look(*monitor);
+        bench.Bus().ClearCalls();
+        bench.Bus().SetFault(VirtualDdcFault::kSilent, calls, at);
+        if (bench.Run() == kRunCompleted) GiveHeldRunBack(bench.Process());
+        const int told = bench.Told();
+        const Seen left = bench.Look(*monitor);
+        EXPECT_EQ((told & kNotBackControls) != 0, WithoutPreset(left.controls) != WithoutPreset(found.controls))
+            << label << ": controls not back told";
+        EXPECT_EQ((told & kNotBackPreset) != 0, left.preset != found.preset) << label << ": preset not back told";
+        bench.Answer();
+        if (bench.Run() == kRunCompleted) GiveHeldRunBack(bench.Process());
+        EXPECT_EQ(found.controls, bench.Look(*monitor).controls) << label << ", then a run left";
+      }
+  }
+}
+
 }  // namespace give_back_run
