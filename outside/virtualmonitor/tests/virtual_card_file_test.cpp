@@ -1,4 +1,5 @@
 #include "outside/virtualmonitor/virtual_card_file.h"
+#include "framework/platform/tests/temp_names.h"
 #include "outside/virtualmonitor/virtual_clock.h"
 #include "outside/virtualmonitor/virtual_panel.h"
 #include "outside/virtualmonitor/virtual_settings_file.h"
@@ -36,7 +37,7 @@ std::vector<uint16_t> TestRamp() {
 // What one program writes, the next one reads, value for value; without a
 // named file nothing is read and nothing written.
 TEST(VirtualCardFile, RampTravelsFromOneProgramToTheNext) {
-  const std::string path = testing::TempDir() + "virtual_card_ramp.txt";
+  const std::string path = temp_names::UniqueTempPath("virtual_card_ramp.txt");
   std::remove(path.c_str());
   const std::vector<uint16_t> written = TestRamp();
   std::vector<uint16_t> read(768, 1);
@@ -74,7 +75,7 @@ TEST(VirtualCardFile, BrokenTextChangesNothing) {
 // measures: the settings travel through the file VMONITOR_SETTINGS names;
 // without one nothing is written, a missing file changes nothing.
 TEST(VirtualSettingsFile, AdjustedMonitorTravelsToTheNextProgram) {
-  const std::string path = testing::TempDir() + "virtual_monitor_settings.txt";
+  const std::string path = temp_names::UniqueTempPath("virtual_monitor_settings.txt");
   std::remove(path.c_str());
   ManualClock clock;
   VirtualMonitor adjusted(&clock), next(&clock);
@@ -105,7 +106,7 @@ TEST(VirtualSettingsFile, AdjustedMonitorTravelsToTheNextProgram) {
 // (started before, ended after) leaves what the other set, as does one
 // that read the file again; the next program finds the changed monitor.
 TEST(VirtualSettingsFile, OnlyAProgramThatChangedTheMonitorWritesItBack) {
-  const std::string path = testing::TempDir() + "virtual_monitor_shared.txt";
+  const std::string path = temp_names::UniqueTempPath("virtual_monitor_shared.txt");
   std::remove(path.c_str());
   SetFile("VMONITOR_SETTINGS", path.c_str());
   ManualClock clock;
@@ -138,7 +139,7 @@ std::string TextOf(const std::string& path) {
 // monitor on long since; a file the first program cannot read is left as
 // it is, and that program's monitor is switched on as it starts.
 TEST(VirtualSettingsFile, TheMonitorWarmsUpOnceFromWhenTheFirstProgramSwitchedItOn) {
-  const std::string path = testing::TempDir() + "virtual_monitor_switched_on.txt";
+  const std::string path = temp_names::UniqueTempPath("virtual_monitor_switched_on.txt");
   std::remove(path.c_str());
   SetFile("VMONITOR_SETTINGS", path.c_str());
   VirtualPanel office;
