@@ -17,6 +17,7 @@
 #include "colorlib/spaces/color_space_codes.h"
 #include "framework/core/config_file.h"
 #include "framework/core/system_services.h"
+#include "framework/platform/tests/temp_names.h"
 #include "outside/orvixio/reading_noise.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 #include "wizard/core/tests/fake_orvixio.h"
@@ -31,7 +32,7 @@
 namespace {
 
 TVxConfigFile ConfigWith(const char* text) {
-  const std::string path = ::testing::TempDir() + "precalibration_config";
+  const std::string path = temp_names::UniqueTempPath("precalibration_config");
   std::ofstream(path, std::ios::binary) << text;
   return TVxConfigFile(path);
 }
@@ -296,7 +297,7 @@ std::string FileText(const std::string& path) {
 }
 
 TEST_F(Precalibration, RunShowsMeasuresAndWritesDDCMeasurements) {
-  vxtune.outputFolder = ::testing::TempDir();
+  vxtune.outputFolder = temp_names::UniqueTempPath("");
   std::remove((vxtune.outputFolder + "DDCMeasurements.txt").c_str());
   RecordingHost host;
   VxSetPrecalibrationHost(&host);
@@ -368,7 +369,7 @@ TEST_F(Precalibration, WithoutAFieldOrAHostNothingIsRecordedOrMeasured) {
   RecordingHost host;
   host.fieldOpen = false;
   VxSetPrecalibrationHost(&host);
-  vxtune.outputFolder = ::testing::TempDir() + "none_";
+  vxtune.outputFolder = temp_names::UniqueTempPath("none_");
   std::remove((vxtune.outputFolder + "DDCMeasurements.txt").c_str());
   VxRegisterPrecalibration(AdvancedMonitor());
   ASSERT_TRUE(VxStartPrecalibration());
