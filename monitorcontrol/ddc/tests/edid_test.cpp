@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "framework/platform/tests/temp_names.h"
 #include "monitorcontrol/ddc/tests/edid_blocks.h"
 #include "outside/virtualmonitor/virtual_monitor.h"
 
@@ -168,7 +169,7 @@ TEST(Edid, AnIndependentDecoderAgrees) {
   VirtualMonitor monitor(&clock);
   uint8_t block[128];
   monitor.Edid(block);
-  const std::string path = ::testing::TempDir() + "virtual_monitor.edid";
+  const std::string path = temp_names::UniqueTempPath("virtual_monitor.edid");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
   std::fwrite(block, 1, sizeof block, f);
